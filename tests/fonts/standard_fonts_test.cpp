@@ -1,0 +1,129 @@
+// Pins the standard code-page-437 shapes taken from console-data, and checks that the box pieces
+// the built-in frame styles are made of meet their neighbours without a gap.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "toolkit/fonts/standard_8x14.hpp"
+#include "toolkit/fonts/standard_8x8.hpp"
+
+namespace {
+
+using Rows = std::vector<std::uint8_t>;
+
+template <std::size_t N>
+Rows glyph(const std::array<std::uint8_t, N>& font, int code) {
+  constexpr std::size_t height = N / 256;
+  const auto first = font.begin() + static_cast<std::ptrdiff_t>(code * height);
+  return Rows(first, first + static_cast<std::ptrdiff_t>(height));
+}
+
+Rows g8(int code) {
+  return glyph(tk::fonts::kStandard8x8, code);
+}
+Rows g14(int code) {
+  return glyph(tk::fonts::kStandard8x14, code);
+}
+
+struct Pinned {
+  int code;
+  Rows rows8;
+  Rows rows14;
+};
+
+// Shapes the frames, shadows and texts rely on, and the three codes where CP437 differs from
+// the CP865 font the tables come from (cent, yen and right guillemet instead of o-slash,
+// O-slash and the currency sign).
+const Pinned kPinned[] = {
+    {0, Rows(8, 0x00), Rows(14, 0x00)},
+    {32, Rows(8, 0x00), Rows(14, 0x00)},
+    {'A',
+     {0x38, 0x6C, 0xC6, 0xFE, 0xC6, 0xC6, 0xC6, 0x00},
+     {0x00, 0x00, 0x00, 0x10, 0x38, 0x6C, 0xC6, 0xC6, 0xFE, 0xC6, 0xC6, 0xC6, 0x00, 0x00}},
+    {0x9B,
+     {0x18, 0x18, 0x7E, 0xC0, 0xC0, 0x7E, 0x18, 0x18},
+     {0x00, 0x00, 0x18, 0x18, 0x7C, 0xC6, 0xC0, 0xC0, 0xC6, 0x7C, 0x18, 0x18, 0x00, 0x00}},
+    {0x9D,
+     {0x66, 0x66, 0x3C, 0x7E, 0x18, 0x7E, 0x18, 0x18},
+     {0x00, 0x00, 0x00, 0x66, 0x66, 0x3C, 0x18, 0x7E, 0x18, 0x7E, 0x18, 0x18, 0x00, 0x00}},
+    {0xAF,
+     {0x00, 0xCC, 0x66, 0x33, 0x66, 0xCC, 0x00, 0x00},
+     {0x00, 0x00, 0x00, 0x00, 0x00, 0xD8, 0x6C, 0x36, 0x6C, 0xD8, 0x00, 0x00, 0x00, 0x00}},
+    {176,
+     {0x22, 0x88, 0x22, 0x88, 0x22, 0x88, 0x22, 0x88},
+     {0x11, 0x44, 0x11, 0x44, 0x11, 0x44, 0x11, 0x44, 0x11, 0x44, 0x11, 0x44, 0x11, 0x44}},
+    {177,
+     {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA},
+     {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA}},
+    {178,
+     {0x77, 0xDD, 0x77, 0xDD, 0x77, 0xDD, 0x77, 0xDD},
+     {0xDD, 0x77, 0xDD, 0x77, 0xDD, 0x77, 0xDD, 0x77, 0xDD, 0x77, 0xDD, 0x77, 0xDD, 0x77}},
+    {179, Rows(8, 0x18), Rows(14, 0x18)},
+    {196,
+     {0x00, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00},
+     {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
+    {201,
+     {0x00, 0x00, 0x3F, 0x30, 0x37, 0x36, 0x36, 0x36},
+     {0x00, 0x00, 0x00, 0x00, 0x00, 0x3F, 0x30, 0x37, 0x36, 0x36, 0x36, 0x36, 0x36, 0x36}},
+    {205,
+     {0x00, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0x00, 0x00},
+     {0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
+};
+
+TEST(StandardFonts, PinnedShapesInBothSizes) {
+  for (const Pinned& p : kPinned) {
+    SCOPED_TRACE(p.code);
+    EXPECT_EQ(g8(p.code), p.rows8);
+    EXPECT_EQ(g14(p.code), p.rows14);
+  }
+}
+
+// One bit per row: whether the given edge column (0x80 left, 0x01 right) is lit.
+Rows column(const Rows& rows, std::uint8_t mask) {
+  Rows out;
+  for (std::uint8_t r : rows) out.push_back((r & mask) != 0 ? 1 : 0);
+  return out;
+}
+
+struct Join {
+  int left_or_top;
+  int right_or_bottom;
+  bool side_by_side;  // false: the first piece stands above the second
+};
+
+// The pieces of the single and double frame styles, as they meet when a frame is drawn:
+// corners and title pieces with the edges next to them.
+const Join kJoins[] = {
+    {201, 205, true}, {205, 187, true},  {200, 205, true},  {205, 188, true},  {205, 181, true},
+    {198, 205, true}, {201, 186, false}, {187, 186, false}, {186, 200, false}, {186, 188, false},
+    {218, 196, true}, {196, 191, true},  {192, 196, true},  {196, 217, true},  {196, 180, true},
+    {195, 196, true}, {218, 179, false}, {191, 179, false}, {179, 192, false}, {179, 217, false},
+};
+
+template <typename GlyphOf>
+void expect_joins(GlyphOf glyph_of) {
+  for (const Join& j : kJoins) {
+    SCOPED_TRACE(::testing::Message() << j.left_or_top << " / " << j.right_or_bottom);
+    const Rows a = glyph_of(j.left_or_top);
+    const Rows b = glyph_of(j.right_or_bottom);
+    if (j.side_by_side) {
+      const Rows a_right = column(a, 0x01);
+      EXPECT_EQ(a_right, column(b, 0x80));
+      EXPECT_NE(a_right, Rows(a.size(), 0));
+    } else {
+      EXPECT_EQ(a.back(), b.front());
+      EXPECT_NE(a.back(), 0);
+    }
+  }
+}
+
+TEST(StandardFonts, FramePiecesMeetTheirNeighbours8x8) {
+  expect_joins(g8);
+}
+TEST(StandardFonts, FramePiecesMeetTheirNeighbours8x14) {
+  expect_joins(g14);
+}
+
+}  // namespace
