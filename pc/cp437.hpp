@@ -1,0 +1,21 @@
+#pragma once
+// Code page 437, the character set of the IBM PC.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace pc {
+
+// The Unicode character that code page 437 shows for a byte (0x01 is ☺, 0xB3 is │, 0x82 is é).
+// Byte 0 maps to U+0000; printable ASCII maps to itself.
+char32_t cp437_to_unicode(std::uint8_t byte);
+
+// The code page 437 byte of a Unicode character, if it has one (é gives 0x82). Control
+// characters below 0x20 and 0x7F have none.
+std::optional<std::uint8_t> cp437_from_unicode(char32_t c);
+
+// Appends the UTF-8 form of c.
+void append_utf8(std::string& out, char32_t c);
+
+}  // namespace pc

@@ -1,0 +1,75 @@
+#pragma once
+// The headless back end: no window and no SDL. The clock is virtual (waits take no real time),
+// input comes from a script and screenshots go to a folder and to memory.
+//
+// Script: one command a line, '#' starts a comment.
+//   key NAME [N]     a key, N times (Enter, Esc, Tab, ShiftTab, Space, Backspace, Insert, Delete,
+//                    Home, End, PageUp, PageDown, Up, Down, Left, Right, F1..F12, or one character)
+//   type TEXT        each character of the rest of the line (UTF-8, mapped to code page 437)
+//   click X Y        left button pressed and released at screen pixel (X, Y)
+//   rclick X Y       the same with the right button
+//   wait N           N timer ticks pass with no input
+//   shot NAME        at the next wait for input, NAME.png and NAME.txt go to the shots folder
+//   ahead NAME...    keys put into the type-ahead buffer together with the event before them
+//   close            the window is closed (the end of the script closes it too)
+// The next event is delivered only when the program waits for input with nothing waiting, so a
+// script means the same thing however fast the machine is.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "pc/machine.hpp"
+
+namespace pc {
+
+struct ScriptEvent {
+  enum class Kind : std::uint8_t { Key, Click, RightClick, Wait, Shot, Close } kind;
+  std::uint16_t key = 0;  // BIOS code, for Key
+  int x = 0, y = 0;       // for clicks
+  std::uint32_t ticks = 0;  // for Wait
+  std::string name;       // for Shot
+  std::vector<std::uint16_t> ahead;  // keys typed ahead together with this event
+};
+
+// Parses a script; throws std::runtime_error with "line N: ..." on a malformed line.
+std::vector<ScriptEvent> parse_script(const std::string& text);
+
+struct Shot {
+  Display::Framebuffer pixels;
+  TextCursor cursor;
+  std::string text;  // as ScreenReader::read gives it
+};
+
+class HeadlessBackend : public Backend {
+ public:
+  HeadlessBackend(std::vector<ScriptEvent> script, AdapterType adapter = AdapterType::VGA,
+                  std::string shots_dir = "");
+
+  AdapterType detect_adapter() override { return adapter_; }
+  void video_mode_changed(Machine& machine, int mode) override;
+  void wait_for_input(Machine& machine) override;
+  void poll_events(Machine&) override {}
+  void wait_ticks(Machine& machine, std::uint32_t n) override;
+  std::uint32_t ticks() const override { return ticks_; }
+
+  // Every shot taken, by name (also written to the shots folder when one was given).
+  const std::map<std::string, Shot>& shots() const { return shots_; }
+  // How many times the program waited for input (a test can tell a redraw from none).
+  std::uint64_t waits() const { return waits_; }
+  bool script_finished() const;
+
+ private:
+  std::vector<ScriptEvent> script_;
+  std::size_t next_ = 0;
+  AdapterType adapter_;
+  std::string shots_dir_;
+  std::uint32_t ticks_ = 0;
+  std::uint64_t waits_ = 0;
+  bool release_pending_ = false;
+  MouseEvent pending_release_{};
+  std::map<std::string, Shot> shots_;
+};
+
+}  // namespace pc

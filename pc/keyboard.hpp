@@ -1,0 +1,61 @@
+#pragma once
+// The BIOS type-ahead buffer: 16-bit entries, scan code in the high byte and character in the low.
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+namespace pc {
+
+// BIOS codes (scan << 8 | character) of the keys the program and the toolkit know.
+namespace bios {
+inline constexpr std::uint16_t Esc = 0x011B;
+inline constexpr std::uint16_t Backspace = 0x0E08;
+inline constexpr std::uint16_t Tab = 0x0F09;
+inline constexpr std::uint16_t ShiftTab = 0x0F00;
+inline constexpr std::uint16_t Enter = 0x1C0D;
+inline constexpr std::uint16_t Space = 0x3920;
+inline constexpr std::uint16_t F1 = 0x3B00;  // F2 .. F10 follow: 0x3C00 .. 0x4400
+inline constexpr std::uint16_t F10 = 0x4400;
+inline constexpr std::uint16_t F11 = 0x8500;
+inline constexpr std::uint16_t F12 = 0x8600;
+inline constexpr std::uint16_t Home = 0x4700;
+inline constexpr std::uint16_t Up = 0x4800;
+inline constexpr std::uint16_t PageUp = 0x4900;
+inline constexpr std::uint16_t Left = 0x4B00;
+inline constexpr std::uint16_t Right = 0x4D00;
+inline constexpr std::uint16_t End = 0x4F00;
+inline constexpr std::uint16_t Down = 0x5000;
+inline constexpr std::uint16_t PageDown = 0x5100;
+inline constexpr std::uint16_t Insert = 0x5200;
+inline constexpr std::uint16_t Delete = 0x5300;
+}  // namespace bios
+
+// The key code the program works with: the character when there is one, else the scan code in
+// the high byte (Esc is 0x001B, F1 0x3B00).
+constexpr std::uint16_t program_key(std::uint16_t bios_code) {
+  return (bios_code & 0x00FF) != 0 ? static_cast<std::uint16_t>(bios_code & 0x00FF)
+                                   : static_cast<std::uint16_t>(bios_code & 0xFF00);
+}
+
+// A typed character that arrives without a key of its own (text input): scan code 0.
+constexpr std::uint16_t typed_character(std::uint8_t cp437) { return cp437; }
+
+class Keyboard {
+ public:
+  static constexpr std::size_t kCapacity = 15;  // the BIOS buffer holds 15 keys; more are lost
+
+  // Returns false (and drops the key) when the buffer is full, as the BIOS does.
+  bool push(std::uint16_t bios_code);
+  bool waiting() const { return !buffer_.empty(); }
+  std::optional<std::uint16_t> peek() const;
+  std::optional<std::uint16_t> take();
+  void clear() { buffer_.clear(); }
+  std::size_t size() const { return buffer_.size(); }
+
+ private:
+  std::deque<std::uint16_t> buffer_;
+};
+
+}  // namespace pc

@@ -1,0 +1,17 @@
+#pragma once
+// Screenshots as PNG files (640 x 350, the 16 palette colours), written with libpng.
+
+#include <string>
+#include <vector>
+
+#include "pc/display.hpp"
+
+namespace pc {
+
+// Writes the screen as the user sees it (cursor included). Returns false on failure.
+bool write_png(const Display& display, const std::string& path);
+
+// Reads a PNG back as RGB triples; false when it cannot be read.
+bool read_png(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& rgb);
+
+}  // namespace pc

@@ -1,0 +1,46 @@
+#pragma once
+// The printer on the first parallel port. The target is chosen by the user: a file (bytes are
+// appended), a character device such as /dev/lp0 or /dev/usb/lp0 (raw bytes; a real parallel port
+// reports its status register through the kernel), or "|COMMAND", a command that the bytes are
+// piped to. Bytes reach the target unchanged.
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace pc {
+
+class Printer {
+ public:
+  static constexpr std::uint8_t kNoError = 0x08;  // status bit 3: the error line, active low
+
+  explicit Printer(std::string target = "keypadspell.prn");
+  ~Printer();
+  Printer(const Printer&) = delete;
+  Printer& operator=(const Printer&) = delete;
+
+  const std::string& target() const { return target_; }
+
+  // The status register. For a file or a command, bit 3 is set when the target can be opened and
+  // written; for a parallel port, it is the port's own status.
+  std::uint8_t status();
+
+  // Sends bytes; false when they could not all be written (the target is then closed, so the next
+  // status test tries to open it again).
+  bool write(std::span<const std::uint8_t> bytes);
+  bool write(std::string_view text);
+
+  // Ends a job: closes the target so that a command sees the end of its input.
+  // Returns false when closing reported an error.
+  bool end_job();
+
+ private:
+  bool open();
+  void close();
+
+  std::string target_;
+  int fd_ = -1;
+  void* pipe_ = nullptr;  // FILE* of popen for a "|COMMAND" target
+};
+
+}  // namespace pc

@@ -1,0 +1,34 @@
+#pragma once
+// The PC speaker: tones of a frequency for a number of timer ticks, played in order without
+// holding up the program. Every tone is also kept in a log that tests read.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace pc {
+
+struct Tone {
+  int hertz;
+  int ticks;
+};
+
+class Speaker {
+ public:
+  // The back end that makes the sound (nothing when headless or muted).
+  void set_output(std::function<void(const Tone&)> output) { output_ = std::move(output); }
+  void set_muted(bool muted) { muted_ = muted; }
+  bool muted() const { return muted_; }
+
+  void tone(int hertz, int ticks);
+
+  const std::vector<Tone>& log() const { return log_; }
+  void clear_log() { log_.clear(); }
+
+ private:
+  std::function<void(const Tone&)> output_;
+  bool muted_ = false;
+  std::vector<Tone> log_;
+};
+
+}  // namespace pc

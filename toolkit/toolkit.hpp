@@ -1,0 +1,159 @@
+#pragma once
+// The window toolkit: windows, frames, push-buttons, formatted input fields, a light-bar menu,
+// icons and character sets, all drawn pixel by pixel into the emulated adapter in video mode 0x10.
+//
+// Conventions, as the screens use them:
+// - Screen positions are (column, row) cells counted from 1, in the grid of the character set
+//   current at the moment of the call: 80 x (350 / height) cells, so 80 x 25 with 8 x 14 sets and
+//   80 x 43 with the built-in 8 x 8 set. Window corners are inclusive and include the frame.
+// - A window remembers its corners as cells. Positions inside it are offsets from its top-left
+//   interior cell, counted from 0, in cells of the set current when the drawing is done (so the
+//   same window can be written in 8 x 14 and in 8 x 8 cells); drawing is clipped to the window's
+//   interior as it was laid out on screen when it opened.
+// - Colours are attribute bytes: high nibble background, low nibble foreground.
+// - The frame-style byte: low nibble the style (0 = no frame), 0x10 shadow one cell below and to
+//   the right, 0x20 (with 0x10) transparent shadow, 0x80 exploding opening (windows only).
+// - Calls that fail draw nothing and return a negative result.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "pc/machine.hpp"
+
+namespace tk {
+
+inline constexpr std::uint8_t kFrameStyleMask = 0x0F;
+inline constexpr std::uint8_t kShadow = 0x10;
+inline constexpr std::uint8_t kTransparentShadow = 0x20;
+inline constexpr std::uint8_t kExploding = 0x80;
+
+inline constexpr int kBuiltInSet = 0;  // the toolkit's own 8 x 8 code-page-437 set
+inline constexpr int kMaxSets = 16;
+inline constexpr int kMaxFrameStyles = 16;
+
+// Cell rectangle, inclusive, counted from 1 (screen corners) or from 0 (offsets in a window).
+struct Rect {
+  int left, top, right, bottom;
+};
+
+// The ten characters of a frame style: corners top-left, top-right, top edge, bottom-left,
+// bottom-right, bottom edge, left edge, right edge, the piece left of a title, right of a title.
+using FrameStyle = std::array<std::uint8_t, 10>;
+
+// What one poll of a form gives back.
+struct FormEvent {
+  std::int16_t item = 0;    // the item that has the focus, or that was just chosen
+  std::int16_t chosen = 0;  // 1 when an item was chosen in this poll
+  std::uint16_t key = 0;    // the key no item used (program key code), 0 when nothing happened;
+                            // when a key chose an item, that key
+};
+
+// Input-field options.
+inline constexpr std::uint16_t kKeepText = 0x01;    // keep the buffer's text (else blanked)
+inline constexpr std::uint16_t kBeepRefused = 0x04;  // click sound on a refused key
+inline constexpr std::uint16_t kStartInsert = 0x20;  // start in insert mode (else overwrite)
+
+// Light-bar menu states (in and out).
+inline constexpr std::int16_t kMenuCreate = 1;     // in: create and draw the box
+inline constexpr std::int16_t kMenuContinue = 0;   // in: the box is shown; out: nothing chosen
+inline constexpr std::int16_t kMenuChosen = 1;     // out: the highlighted entry was chosen
+inline constexpr std::int16_t kMenuKey = 2;        // out: a key the menu does not handle
+inline constexpr std::int16_t kMenuLeftOutside = -2;   // out: left button pressed outside the box
+inline constexpr std::int16_t kMenuRightOutside = -1;  // out: right button pressed outside
+
+class Toolkit {
+ public:
+  explicit Toolkit(pc::Machine& machine);
+  ~Toolkit();
+  Toolkit(const Toolkit&) = delete;
+  Toolkit& operator=(const Toolkit&) = delete;
+
+  pc::Machine& machine() { return machine_; }
+
+  // Display.
+  void initialise();  // records the video mode and the text-cursor shape now in force
+  pc::AdapterType adapter_type();
+  int set_video_mode(int mode);
+  void restore_video();  // the mode and cursor shape recorded by initialise
+
+  // Character sets. The toolkit keeps only the location of a registered set's glyphs.
+  int register_charset(int number, int height, int width, const std::uint8_t* glyphs);
+  int select_charset(int number);
+  int current_charset() const { return current_set_; }
+  int cell_height() const;      // of the current set
+  int grid_rows() const;        // 350 / cell_height()
+
+  // Icons: an icon library as stored by the program ("IL" header, planar pictures).
+  int register_icon_set(int set, const std::uint8_t* library, std::size_t size);
+  // Opaque, at a pixel offset from the window's top-left interior pixel; x is lowered to a
+  // multiple of 8.
+  int draw_icon(int window, int x, int y, int set, int icon);
+
+  // Frame styles 10 to 15 are empty until defined; 1 (single line) and 2 (double line) are built in.
+  int define_frame_style(int style, const FrameStyle& pieces);
+
+  // Windows. `handle` 0 asks for a new handle; a handle already held is reused.
+  int open_window(int& handle, Rect corners, std::uint8_t frame, std::uint8_t attribute,
+                  std::string_view title);
+  int open_plain_window(int& handle, Rect corners, std::uint8_t attribute);
+  int clear_window(int window);
+  int clear_window(int window, std::uint8_t attribute);
+  // direction 0 up, 1 down; new lines are blanks in the window's colour.
+  int scroll_window(int window, int lines, int direction);
+  int set_text_colour(int window, std::uint8_t attribute);
+  // Wraps at the interior's right edge onto column 0 of the next row; clipped at the bottom.
+  int write_text(int window, int column, int row, std::string_view text, std::uint8_t attribute);
+  int write_text(int window, int column, int row, std::string_view text);  // in the text colour
+  // position 0: centred in the top edge. An empty title leaves the edge unbroken.
+  int set_title(int window, std::string_view title, int position, std::uint8_t attribute);
+  // Frame only, at interior offsets of the window; the cells inside are left as they are.
+  int draw_box(int window, Rect offsets, std::uint8_t frame, std::uint8_t attribute);
+  // Nothing is repainted; closing a window that is not open is ignored.
+  int close_window(int window);
+  bool window_open(int window) const;
+
+  // Forms: one form at a time; beginning a form ends the one before it.
+  int begin_form(int window, int items, int first_focus);
+  // A framed button is three rows high and two columns wider than its label, which stands one
+  // cell in from its top-left corner. Drawn with the set current when it was added.
+  int add_button(int item, std::string_view label, int column, int row, std::uint8_t frame,
+                 std::uint8_t frame_attribute, std::uint8_t label_attribute,
+                 std::uint16_t hot_key = 0);
+  // picture: literal characters and edit characters '#' (digits), '}' (0x20..0xFF, a-z stored
+  // upper case), '*' (any printable character as typed). buffer holds picture.size() characters
+  // (and a terminator, not touched); its literal positions are filled from the picture.
+  // colours: {edit positions, literal positions}.
+  int add_field(int item, int column, int row, std::string_view picture, char* buffer,
+                std::array<std::uint8_t, 2> colours, std::uint16_t options,
+                std::uint8_t attribute, char fill);
+  // Never waits for the user unless nothing at all is waiting (then lets the machine wait).
+  FormEvent poll_form();
+  int move_focus(int item);
+  int focus() const;
+  int end_form();
+
+  // Light-bar menu. entries[0] is the box title, entries[1..count] the entries (an empty entry is
+  // a separator). Returns the key code when state comes back kMenuKey, else 0.
+  std::uint16_t light_bar(int column, int row, std::uint8_t box_style, std::uint8_t box_attribute,
+                          std::uint8_t entry_attribute, std::uint8_t bar_attribute, int count,
+                          std::span<const std::string_view> entries, std::int16_t& current,
+                          std::int16_t& state);
+  // Puts back the screen beneath the box.
+  int close_light_bar();
+
+  // Mouse and sound.
+  bool mouse_reset();
+  void show_pointer();
+  void click_sound();  // about 785 Hz for one tick, then about 698 Hz for one tick
+
+ private:
+  struct State;
+  pc::Machine& machine_;
+  int current_set_ = kBuiltInSet;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace tk
