@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace pc {
 
@@ -17,5 +18,9 @@ std::optional<std::uint8_t> cp437_from_unicode(char32_t c);
 
 // Appends the UTF-8 form of c.
 void append_utf8(std::string& out, char32_t c);
+
+// The characters of a UTF-8 text; each malformed sequence gives one U+FFFD (which has no code
+// page 437 byte, so text input drops it).
+std::u32string decode_utf8(std::string_view text);
 
 }  // namespace pc

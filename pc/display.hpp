@@ -17,12 +17,14 @@ struct Rgb {
 };
 
 // The standard 16-colour palette of mode 0x10.
+// clang-format off
 inline constexpr std::array<Rgb, 16> kPalette{{
     {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
     {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
     {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
     {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
 }};
+// clang-format on
 
 // Adapter type codes as the display query reports them.
 enum class AdapterType : std::uint8_t {
@@ -39,8 +41,8 @@ enum class AdapterType : std::uint8_t {
 // framebuffer, so reading the screen back as text never sees it.
 struct TextCursor {
   bool visible = false;
-  int x = 0, y = 0;               // top-left pixel of the cell it stands in
-  int width = 8;                  // pixels
+  int x = 0, y = 0;                 // top-left pixel of the cell it stands in
+  int width = 8;                    // pixels
   int first_row = 0, last_row = 0;  // pixel rows within the cell, inclusive
   std::uint8_t colour = 15;
 };
@@ -80,6 +82,8 @@ class Display {
 
   // The screen as the user sees it, cursor included, as 8-bit RGB triples row by row.
   void compose_rgb(std::uint8_t* out) const;
+  // The same as palette indices, one byte a pixel (kScreenWidth * kScreenHeight bytes).
+  void compose_indices(std::uint8_t* out) const;
 
  private:
   Framebuffer pixels_{};

@@ -12,6 +12,8 @@
 //   shot NAME        at the next wait for input, NAME.png and NAME.txt go to the shots folder
 //   ahead NAME...    keys put into the type-ahead buffer together with the event before them
 //   close            the window is closed (the end of the script closes it too)
+// A line whose first non-blank character is '#' is a comment, and so is the end of a key, click,
+// rclick, wait, shot or close line from a word that begins with '#' where no argument is due.
 // The next event is delivered only when the program waits for input with nothing waiting, so a
 // script means the same thing however fast the machine is.
 
@@ -26,10 +28,10 @@ namespace pc {
 
 struct ScriptEvent {
   enum class Kind : std::uint8_t { Key, Click, RightClick, Wait, Shot, Close } kind;
-  std::uint16_t key = 0;  // BIOS code, for Key
-  int x = 0, y = 0;       // for clicks
-  std::uint32_t ticks = 0;  // for Wait
-  std::string name;       // for Shot
+  std::uint16_t key = 0;             // BIOS code, for Key
+  int x = 0, y = 0;                  // for clicks
+  std::uint32_t ticks = 0;           // for Wait
+  std::string name;                  // for Shot
   std::vector<std::uint16_t> ahead;  // keys typed ahead together with this event
 };
 
@@ -61,12 +63,15 @@ class HeadlessBackend : public Backend {
   bool script_finished() const;
 
  private:
+  void take_shot(Machine& machine, const std::string& name);
+
   std::vector<ScriptEvent> script_;
   std::size_t next_ = 0;
   AdapterType adapter_;
   std::string shots_dir_;
   std::uint32_t ticks_ = 0;
   std::uint64_t waits_ = 0;
+  bool closed_ = false;  // the window was closed: every later wait ends the program again
   bool release_pending_ = false;
   MouseEvent pending_release_{};
   std::map<std::string, Shot> shots_;

@@ -40,7 +40,13 @@ constexpr std::uint16_t program_key(std::uint16_t bios_code) {
 }
 
 // A typed character that arrives without a key of its own (text input): scan code 0.
-constexpr std::uint16_t typed_character(std::uint8_t cp437) { return cp437; }
+constexpr std::uint16_t typed_character(std::uint8_t cp437) {
+  return cp437;
+}
+
+// A typed character as a US keyboard gives it: printable ASCII with the scan code of its key
+// ('a' 0x1E61, '5' 0x0635, ' ' 0x3920), every other character as typed_character does.
+std::uint16_t keyboard_character(std::uint8_t cp437);
 
 class Keyboard {
  public:

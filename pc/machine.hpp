@@ -84,8 +84,8 @@ class Machine {
   void poll_events() { backend_.poll_events(*this); }
 
   // DOS console services.
-  bool key_test();                               // a key is waiting (looks outside, takes nothing)
-  std::uint8_t read_no_echo();                   // waits; an extended key gives 0, then its scan code
+  bool key_test();              // a key is waiting (looks outside, takes nothing)
+  std::uint8_t read_no_echo();  // waits; an extended key gives 0, then its scan code
   std::optional<std::uint8_t> direct_console_input();  // function 06h: no waiting, same 0 rule
   // BIOS keyboard read (interrupt 16h, function 0): waits; scan code and character together.
   std::uint16_t bios_read_key();
@@ -96,6 +96,9 @@ class Machine {
   std::uint8_t port_in(std::uint16_t port);
 
  private:
+  void wait_for_key();                                  // until the type-ahead buffer holds a key
+  std::uint8_t dos_character(std::uint16_t bios_code);  // keeps the scan code of an extended key
+
   Backend& backend_;
   std::optional<std::uint8_t> pending_scan_;  // second byte of an extended key for DOS reads
 };

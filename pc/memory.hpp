@@ -28,6 +28,7 @@ class Memory {
   std::size_t size_;
   std::size_t used_ = 0;
   std::size_t blocks_ = 0;
+  std::size_t requests_ = 0;  // every call of obtain, refused or not
   std::size_t fail_from_ = std::numeric_limits<std::size_t>::max();
   std::unique_ptr<std::uint8_t[]> arena_;
 };

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace pc {
 
@@ -31,16 +32,20 @@ class Printer {
   bool write(std::string_view text);
 
   // Ends a job: closes the target so that a command sees the end of its input.
-  // Returns false when closing reported an error.
+  // Returns false when closing reported an error, when a command ended with a non-zero status,
+  // or when a write of this job failed.
   bool end_job();
 
  private:
   bool open();
   void close();
+  bool close_checked();  // close(), telling whether the target reported success
 
   std::string target_;
   int fd_ = -1;
-  void* pipe_ = nullptr;  // FILE* of popen for a "|COMMAND" target
+  void* pipe_ = nullptr;     // FILE* of popen for a "|COMMAND" target
+  bool device_ = false;      // fd_ is a character device
+  bool job_failed_ = false;  // a write since the last end_job failed
 };
 
 }  // namespace pc

@@ -3,6 +3,7 @@
 // grid (8 x 14 cells) and of the 80 x 43 grid (8 x 8 cells) is matched against the glyphs of the
 // character sets of that height. Works from the framebuffer alone.
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -32,8 +33,18 @@ class ScreenReader {
   std::vector<std::string> lines(const Display& display, int height) const;
 
  private:
+  using Rows14 = std::array<std::uint8_t, 14>;
+  struct Glyph14 {
+    Rows14 rows;
+    int code;
+  };
+  int find14(const Rows14& rows) const;
+
+  // 14 rows do not fit a 64-bit key: codes14_ maps a hash of the rows to an index in glyphs14_,
+  // whose full rows confirm the match (a colliding shape takes the next free key).
   std::unordered_map<std::uint64_t, int> codes14_;
-  std::unordered_map<std::uint64_t, int> codes8_;
+  std::unordered_map<std::uint64_t, int> codes8_;  // key: the 8 rows themselves, row 0 lowest
+  std::vector<Glyph14> glyphs14_;
 };
 
 }  // namespace pc

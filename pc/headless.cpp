@@ -1,0 +1,281 @@
+#include "pc/headless.hpp"
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string_view>
+#include <utility>
+
+#include "pc/cp437.hpp"
+#include "pc/png.hpp"
+
+namespace pc {
+namespace {
+
+constexpr std::pair<std::string_view, std::uint16_t> kKeyNames[] = {
+    {"Enter", bios::Enter},   {"Esc", bios::Esc},
+    {"Tab", bios::Tab},       {"ShiftTab", bios::ShiftTab},
+    {"Space", bios::Space},   {"Backspace", bios::Backspace},
+    {"Insert", bios::Insert}, {"Delete", bios::Delete},
+    {"Home", bios::Home},     {"End", bios::End},
+    {"PageUp", bios::PageUp}, {"PageDown", bios::PageDown},
+    {"Up", bios::Up},         {"Down", bios::Down},
+    {"Left", bios::Left},     {"Right", bios::Right},
+    {"F1", 0x3B00},           {"F2", 0x3C00},
+    {"F3", 0x3D00},           {"F4", 0x3E00},
+    {"F5", 0x3F00},           {"F6", 0x4000},
+    {"F7", 0x4100},           {"F8", 0x4200},
+    {"F9", 0x4300},           {"F10", bios::F10},
+    {"F11", bios::F11},       {"F12", bios::F12},
+};
+
+constexpr std::uint32_t kMaxRepeat = 10000;  // a bigger count is surely a typing mistake
+
+[[noreturn]] void fail(int line, const std::string& message) {
+  throw std::runtime_error("line " + std::to_string(line) + ": " + message);
+}
+
+std::vector<std::string_view> split_words(std::string_view text) {
+  std::vector<std::string_view> words;
+  std::size_t i = 0;
+  while (true) {
+    i = text.find_first_not_of(" \t", i);
+    if (i == std::string_view::npos) break;
+    const std::size_t end = std::min(text.find_first_of(" \t", i), text.size());
+    words.push_back(text.substr(i, end - i));
+    i = end;
+  }
+  return words;
+}
+
+std::uint16_t key_code(int line, std::string_view name) {
+  for (const auto& [key_name, code] : kKeyNames) {
+    if (name == key_name) return code;
+  }
+  const std::u32string chars = decode_utf8(name);
+  if (chars.size() == 1) {
+    if (chars[0] == 0xFFFD) fail(line, "the key name is not valid UTF-8");
+    const auto byte = cp437_from_unicode(chars[0]);
+    if (!byte) fail(line, "'" + std::string(name) + "' is not a character of code page 437");
+    return keyboard_character(*byte);
+  }
+  fail(line, "unknown key name '" + std::string(name) +
+                 "' (Enter, Esc, Tab, ShiftTab, Space, Backspace, Insert, Delete, Home, End, "
+                 "PageUp, PageDown, Up, Down, Left, Right, F1 to F12, or one character)");
+}
+
+std::uint32_t number(int line, std::string_view word, std::string_view what, std::uint32_t low,
+                     std::uint32_t high) {
+  std::uint32_t value = 0;
+  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (error != std::errc{} || end != word.data() + word.size() || value < low || value > high) {
+    fail(line, std::string(what) + " must be a whole number from " + std::to_string(low) + " to " +
+                   std::to_string(high) + ", not '" + std::string(word) + "'");
+  }
+  return value;
+}
+
+// Shot names become file names in the shots folder: nothing that could leave it.
+bool valid_shot_name(std::string_view name) {
+  if (name.empty() || name.front() == '.' || name.size() > 200) return false;
+  for (const char c : name) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                    c == '-' || c == '_' || c == '.';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+// After the arguments of a command only a comment may follow.
+void expect_end(int line, const std::vector<std::string_view>& words, std::size_t used) {
+  if (words.size() > used && words[used].front() != '#') {
+    fail(line, "unexpected '" + std::string(words[used]) + "' after the " + std::string(words[0]) +
+                   " command");
+  }
+}
+
+bool write_text_file(const std::string& path, const std::string& text) {
+  const std::string temporary = path + ".part";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+      std::error_code ignored;
+      std::filesystem::remove(temporary, ignored);
+      return false;
+    }
+  }
+  std::error_code error;
+  std::filesystem::rename(temporary, path, error);
+  if (error) std::filesystem::remove(temporary, error);
+  return !error;
+}
+
+}  // namespace
+
+std::vector<ScriptEvent> parse_script(const std::string& text) {
+  std::vector<ScriptEvent> events;
+  std::istringstream in(text);
+  std::string raw;
+  int line = 0;
+  while (std::getline(in, raw)) {
+    ++line;
+    std::string_view rest(raw);
+    if (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
+    const std::size_t start = rest.find_first_not_of(" \t");
+    if (start == std::string_view::npos || rest[start] == '#') continue;
+    rest.remove_prefix(start);
+
+    const std::vector<std::string_view> words = split_words(rest);
+    const std::string_view command = words[0];
+    ScriptEvent event{};
+
+    if (command == "type") {
+      // The text is everything after one space, blanks and '#' included.
+      if (rest.size() <= 5 || rest[4] != ' ') fail(line, "type needs a text after one space");
+      const std::u32string chars = decode_utf8(rest.substr(5));
+      for (const char32_t c : chars) {
+        const auto byte = cp437_from_unicode(c);
+        if (!byte) continue;  // not a character the PC can show: dropped, as typed input is
+        ScriptEvent key{};
+        key.kind = ScriptEvent::Kind::Key;
+        key.key = keyboard_character(*byte);
+        events.push_back(key);
+      }
+      continue;
+    }
+    if (command == "key") {
+      if (words.size() < 2) fail(line, "key needs a key name");
+      event.kind = ScriptEvent::Kind::Key;
+      event.key = key_code(line, words[1]);
+      std::uint32_t repeat = 1;
+      std::size_t used = 2;
+      if (words.size() > 2 && words[2].front() != '#') {
+        repeat = number(line, words[2], "the count", 1, kMaxRepeat);
+        used = 3;
+      }
+      expect_end(line, words, used);
+      events.insert(events.end(), repeat, event);
+      continue;
+    }
+    if (command == "click" || command == "rclick") {
+      if (words.size() < 3) fail(line, std::string(command) + " needs X and Y");
+      event.kind = command == "click" ? ScriptEvent::Kind::Click : ScriptEvent::Kind::RightClick;
+      event.x = static_cast<int>(number(line, words[1], "X", 0, kScreenWidth - 1));
+      event.y = static_cast<int>(number(line, words[2], "Y", 0, kScreenHeight - 1));
+      expect_end(line, words, 3);
+    } else if (command == "wait") {
+      if (words.size() < 2) fail(line, "wait needs a number of ticks");
+      event.kind = ScriptEvent::Kind::Wait;
+      event.ticks = number(line, words[1], "the number of ticks", 0, 0xFFFFFFFFu);
+      expect_end(line, words, 2);
+    } else if (command == "shot") {
+      if (words.size() < 2) fail(line, "shot needs a name");
+      if (!valid_shot_name(words[1])) {
+        fail(line, "shot name '" + std::string(words[1]) +
+                       "' must be letters, digits, '-', '_' and '.', not starting with '.'");
+      }
+      event.kind = ScriptEvent::Kind::Shot;
+      event.name = std::string(words[1]);
+      expect_end(line, words, 2);
+    } else if (command == "close") {
+      event.kind = ScriptEvent::Kind::Close;
+      expect_end(line, words, 1);
+    } else if (command == "ahead") {
+      // Every word is a key name here, '#' included.
+      if (words.size() < 2) fail(line, "ahead needs one or more key names");
+      const bool follows_input =
+          !events.empty() && (events.back().kind == ScriptEvent::Kind::Key ||
+                              events.back().kind == ScriptEvent::Kind::Click ||
+                              events.back().kind == ScriptEvent::Kind::RightClick);
+      if (!follows_input) fail(line, "ahead must follow a key, type, click or rclick line");
+      for (std::size_t i = 1; i < words.size(); ++i) {
+        events.back().ahead.push_back(key_code(line, words[i]));
+      }
+      continue;
+    } else {
+      fail(line, "unknown command '" + std::string(command) +
+                     "' (key, type, click, rclick, wait, shot, ahead or close)");
+    }
+    events.push_back(std::move(event));
+  }
+  return events;
+}
+
+HeadlessBackend::HeadlessBackend(std::vector<ScriptEvent> script, AdapterType adapter,
+                                 std::string shots_dir)
+    : script_(std::move(script)), adapter_(adapter), shots_dir_(std::move(shots_dir)) {}
+
+void HeadlessBackend::video_mode_changed(Machine&, int) {}
+
+void HeadlessBackend::wait_ticks(Machine&, std::uint32_t n) {
+  ticks_ += n;
+}
+
+bool HeadlessBackend::script_finished() const {
+  return closed_ || (next_ >= script_.size() && !release_pending_);
+}
+
+void HeadlessBackend::take_shot(Machine& machine, const std::string& name) {
+  Shot shot{machine.display.pixels(), machine.display.cursor(),
+            machine.screen_reader.read(machine.display)};
+  if (!shots_dir_.empty()) {
+    std::error_code error;
+    std::filesystem::create_directories(shots_dir_, error);
+    const std::string base = (std::filesystem::path(shots_dir_) / name).string();
+    if (error || !write_png(machine.display, base + ".png") ||
+        !write_text_file(base + ".txt", shot.text)) {
+      throw std::runtime_error("cannot write the shot '" + name + "' into " + shots_dir_);
+    }
+  }
+  shots_.insert_or_assign(name, std::move(shot));
+}
+
+void HeadlessBackend::wait_for_input(Machine& machine) {
+  ++waits_;
+  if (closed_) throw PowerOff{};
+
+  // The second half of a click: the program saw the button held during one wait.
+  if (release_pending_) {
+    release_pending_ = false;
+    machine.mouse.push(pending_release_);
+    return;
+  }
+
+  while (next_ < script_.size()) {
+    const ScriptEvent& event = script_[next_++];
+    switch (event.kind) {
+      case ScriptEvent::Kind::Shot:
+        take_shot(machine, event.name);
+        continue;
+      case ScriptEvent::Kind::Wait:
+        ticks_ += event.ticks;
+        return;
+      case ScriptEvent::Kind::Close:
+        closed_ = true;
+        throw PowerOff{};
+      case ScriptEvent::Kind::Key:
+        machine.keyboard.push(event.key);
+        break;
+      case ScriptEvent::Kind::Click:
+      case ScriptEvent::Kind::RightClick: {
+        const MouseButton button =
+            event.kind == ScriptEvent::Kind::Click ? MouseButton::Left : MouseButton::Right;
+        machine.mouse.move_to(event.x, event.y);
+        machine.mouse.push({MouseEvent::Kind::Press, button, event.x, event.y});
+        pending_release_ = {MouseEvent::Kind::Release, button, event.x, event.y};
+        release_pending_ = true;
+        break;
+      }
+    }
+    for (const std::uint16_t key : event.ahead) machine.keyboard.push(key);
+    return;
+  }
+  closed_ = true;
+  throw PowerOff{};
+}
+
+}  // namespace pc

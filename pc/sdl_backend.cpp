@@ -1,0 +1,721 @@
+#include "pc/sdl_backend.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <stdexcept>
+#include <thread>
+
+#include "pc/cp437.hpp"
+
+namespace pc {
+
+static_assert(keymod::LeftShift == KMOD_LSHIFT && keymod::RightShift == KMOD_RSHIFT);
+static_assert(keymod::LeftCtrl == KMOD_LCTRL && keymod::RightCtrl == KMOD_RCTRL);
+static_assert(keymod::LeftAlt == KMOD_LALT && keymod::RightAlt == KMOD_RALT);
+static_assert(keymod::NumLock == KMOD_NUM);
+
+// ---- Pure parts -------------------------------------------------------------------------------
+
+PixelSize picture_shape(bool square_pixels) {
+  return square_pixels ? PixelSize{kScreenWidth, kScreenHeight} : PixelSize{640, 480};
+}
+
+int fitting_factor(PixelSize area, bool square_pixels) {
+  const PixelSize shape = picture_shape(square_pixels);
+  return std::max(1, std::min(area.width / shape.width, area.height / shape.height));
+}
+
+PixelSize window_size(int factor, bool square_pixels) {
+  const PixelSize shape = picture_shape(square_pixels);
+  factor = std::max(1, factor);
+  return {shape.width * factor, shape.height * factor};
+}
+
+PixelRect letterbox(PixelSize output, bool square_pixels) {
+  const PixelSize shape = picture_shape(square_pixels);
+  if (output.width <= 0 || output.height <= 0) return {};
+  int width = 0, height = 0;
+  const int whole = std::min(output.width / shape.width, output.height / shape.height);
+  if (square_pixels && whole >= 1) {
+    width = shape.width * whole;
+    height = shape.height * whole;
+  } else {
+    // The largest rectangle of the shape, in 64-bit to keep products exact.
+    const std::int64_t w = output.width, h = output.height;
+    if (w * shape.height <= h * shape.width) {
+      width = output.width;
+      height = static_cast<int>(w * shape.height / shape.width);
+    } else {
+      height = output.height;
+      width = static_cast<int>(h * shape.width / shape.height);
+    }
+    width = std::max(1, width);
+    height = std::max(1, height);
+  }
+  return {(output.width - width) / 2, (output.height - height) / 2, width, height};
+}
+
+PixelSize prescale_factors(PixelRect destination) {
+  const auto up = [](int length, int source) {
+    return std::max(1, (length + source - 1) / source);
+  };
+  return {up(destination.width, kScreenWidth), up(destination.height, kScreenHeight)};
+}
+
+namespace {
+
+// The source pixel whose span holds the centre of output pixel `at` (relative to the picture).
+int source_index(int at, int length, int source) {
+  return static_cast<int>((2 * static_cast<std::int64_t>(at) + 1) * source /
+                          (2 * static_cast<std::int64_t>(length)));
+}
+
+}  // namespace
+
+std::optional<ScreenPoint> screen_point(PixelRect destination, int x, int y) {
+  const int rx = x - destination.x, ry = y - destination.y;
+  if (destination.width <= 0 || destination.height <= 0) return std::nullopt;
+  if (rx < 0 || ry < 0 || rx >= destination.width || ry >= destination.height) return std::nullopt;
+  return ScreenPoint{source_index(rx, destination.width, kScreenWidth),
+                     source_index(ry, destination.height, kScreenHeight)};
+}
+
+ScreenPoint clamped_screen_point(PixelRect destination, int x, int y) {
+  if (destination.width <= 0 || destination.height <= 0) return {};
+  const int cx = std::clamp(x, destination.x, destination.x + destination.width - 1);
+  const int cy = std::clamp(y, destination.y, destination.y + destination.height - 1);
+  return *screen_point(destination, cx, cy);
+}
+
+std::optional<std::uint16_t> bios_code_for_key(std::int32_t keycode, std::uint16_t mod) {
+  const bool shift = (mod & keymod::Shift) != 0;
+  // The keypad gives digits when NumLock is on (Shift inverts it, as on a PC); those digits come
+  // as text input. Otherwise its keys are the cursor keys printed on them.
+  const bool keypad_digits = ((mod & keymod::NumLock) != 0) != shift;
+  switch (keycode) {
+    case SDLK_ESCAPE:
+      return bios::Esc;
+    case SDLK_RETURN:
+    case SDLK_RETURN2:
+    case SDLK_KP_ENTER:
+      return bios::Enter;
+    case SDLK_TAB:
+      return shift ? bios::ShiftTab : bios::Tab;
+    case SDLK_BACKSPACE:
+      return bios::Backspace;
+    case SDLK_SPACE:
+      return bios::Space;
+    case SDLK_INSERT:
+      return bios::Insert;
+    case SDLK_DELETE:
+      return bios::Delete;
+    case SDLK_HOME:
+      return bios::Home;
+    case SDLK_END:
+      return bios::End;
+    case SDLK_PAGEUP:
+      return bios::PageUp;
+    case SDLK_PAGEDOWN:
+      return bios::PageDown;
+    case SDLK_UP:
+      return bios::Up;
+    case SDLK_DOWN:
+      return bios::Down;
+    case SDLK_LEFT:
+      return bios::Left;
+    case SDLK_RIGHT:
+      return bios::Right;
+    case SDLK_F11:
+      return bios::F11;
+    case SDLK_F12:
+      return bios::F12;
+    default:
+      break;
+  }
+  if (keycode >= SDLK_F1 && keycode <= SDLK_F10) {
+    return static_cast<std::uint16_t>(bios::F1 + ((keycode - SDLK_F1) << 8));
+  }
+  if (keypad_digits) return std::nullopt;
+  switch (keycode) {
+    case SDLK_KP_7:
+      return bios::Home;
+    case SDLK_KP_8:
+      return bios::Up;
+    case SDLK_KP_9:
+      return bios::PageUp;
+    case SDLK_KP_4:
+      return bios::Left;
+    case SDLK_KP_6:
+      return bios::Right;
+    case SDLK_KP_1:
+      return bios::End;
+    case SDLK_KP_2:
+      return bios::Down;
+    case SDLK_KP_3:
+      return bios::PageDown;
+    case SDLK_KP_0:
+      return bios::Insert;
+    case SDLK_KP_PERIOD:
+      return bios::Delete;
+    default:
+      return std::nullopt;
+  }
+}
+
+bool is_fullscreen_toggle(std::int32_t keycode, std::uint16_t mod) {
+  return (keycode == SDLK_RETURN || keycode == SDLK_KP_ENTER) && (mod & keymod::Alt) != 0;
+}
+
+namespace {
+
+// Decodes one UTF-8 character at `i`, advancing it; nothing for a malformed sequence (then `i`
+// moves past the first byte only, so decoding resynchronises on the next character).
+std::optional<char32_t> next_utf8(std::string_view s, std::size_t& i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char lead = byte(i);
+  int extra = 0;
+  char32_t c = 0, minimum = 0;
+  if (lead < 0x80) {
+    ++i;
+    return lead;
+  } else if ((lead & 0xE0) == 0xC0) {
+    extra = 1, c = lead & 0x1F, minimum = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    extra = 2, c = lead & 0x0F, minimum = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    extra = 3, c = lead & 0x07, minimum = 0x10000;
+  } else {
+    ++i;
+    return std::nullopt;
+  }
+  if (i + extra >= s.size()) {
+    ++i;
+    return std::nullopt;
+  }
+  for (int k = 1; k <= extra; ++k) {
+    const unsigned char b = byte(i + k);
+    if ((b & 0xC0) != 0x80) {
+      ++i;
+      return std::nullopt;
+    }
+    c = (c << 6) | (b & 0x3F);
+  }
+  if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+    ++i;
+    return std::nullopt;
+  }
+  i += extra + 1;
+  return c;
+}
+
+}  // namespace
+
+std::vector<std::uint16_t> bios_codes_for_text(std::string_view utf8) {
+  std::vector<std::uint16_t> codes;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::optional<char32_t> c = next_utf8(utf8, i);
+    if (!c || *c == U' ') continue;
+    if (const auto byte = cp437_from_unicode(*c)) codes.push_back(typed_character(*byte));
+  }
+  return codes;
+}
+
+// ---- Signals ----------------------------------------------------------------------------------
+
+namespace {
+
+// Set by SIGINT and SIGTERM; the next wait or poll turns it into PowerOff. A signal handler can
+// reach nothing but a flag like this.
+volatile std::sig_atomic_t g_stop_signal = 0;
+
+extern "C" void on_stop_signal(int) {
+  g_stop_signal = 1;
+}
+
+constexpr std::array<int, 2> kStopSignals{SIGINT, SIGTERM};
+
+// How long one sleep on the window system may last. Input wakes it at once; the limit only bounds
+// how late a signal that arrives just before the sleep is noticed.
+constexpr int kWaitSliceMs = 500;
+// Frames shown from quick polls between two pieces of work: at most this often.
+constexpr auto kPollFrameInterval = std::chrono::milliseconds(16);
+// An audio device left idle this long is closed, so that a quiet program costs nothing.
+constexpr auto kAudioIdleClose = std::chrono::seconds(2);
+
+constexpr double kSecondsPerTick = 1.0 / Machine::kTicksPerSecond;
+
+}  // namespace
+
+// ---- Window and audio state -------------------------------------------------------------------
+
+struct SdlBackend::Window {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* frame = nullptr;   // 640 x 350, the composed screen
+  SDL_Texture* target = nullptr;  // the frame enlarged by whole factors
+  PixelSize target_size;
+  std::vector<std::uint8_t> rgb = std::vector<std::uint8_t>(kScreenWidth * kScreenHeight * 3);
+  std::uint64_t shown_generation = 0;
+  bool out_of_date = true;
+  bool pointer_shown = true;  // SDL's default
+  std::array<bool, 2> press_delivered{};
+  Clock::time_point last_present{};
+
+  ~Window() {
+    if (target) SDL_DestroyTexture(target);
+    if (frame) SDL_DestroyTexture(frame);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+  }
+
+  PixelRect destination() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    return letterbox({w, h}, square_pixels);
+  }
+  // Window coordinates (as events give them) in output pixels.
+  std::pair<int, int> to_output(int x, int y) const {
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    if (ww <= 0 || wh <= 0) return {x, y};
+    return {static_cast<int>(static_cast<std::int64_t>(x) * ow / ww),
+            static_cast<int>(static_cast<std::int64_t>(y) * oh / wh)};
+  }
+
+  bool square_pixels = false;
+};
+
+struct SdlBackend::Audio {
+  bool subsystem = false;
+  bool unavailable = false;
+  SDL_AudioDeviceID device = 0;
+  SDL_AudioSpec spec{};
+  double phase = 0.0;  // of the square wave, carried from tone to tone
+  Clock::time_point busy_until{};
+  std::vector<std::int16_t> samples;
+
+  ~Audio() {
+    if (device != 0) SDL_CloseAudioDevice(device);
+    if (subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+
+  void close_if_idle(Clock::time_point now) {
+    if (device != 0 && now > busy_until + kAudioIdleClose && SDL_GetQueuedAudioSize(device) == 0) {
+      SDL_CloseAudioDevice(device);
+      device = 0;
+    }
+  }
+};
+
+// ---- The back end -----------------------------------------------------------------------------
+
+namespace {
+
+struct SavedSignals {
+  std::array<struct sigaction, kStopSignals.size()> previous{};
+};
+SavedSignals g_saved_signals;
+int g_signal_owners = 0;
+
+void install_stop_handlers() {
+  g_stop_signal = 0;
+  if (g_signal_owners++ > 0) return;
+  for (std::size_t i = 0; i < kStopSignals.size(); ++i) {
+    struct sigaction action {};
+    action.sa_handler = on_stop_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: a signal ends the sleep on the window system
+    sigaction(kStopSignals[i], &action, &g_saved_signals.previous[i]);
+  }
+}
+
+void remove_stop_handlers() {
+  if (--g_signal_owners > 0) return;
+  for (std::size_t i = 0; i < kStopSignals.size(); ++i) {
+    sigaction(kStopSignals[i], &g_saved_signals.previous[i], nullptr);
+  }
+}
+
+bool allowed_video_driver(std::string_view name) {
+  return name == "x11" || name == "wayland" || name == "kmsdrm";
+}
+
+std::string sdl_error(const char* what) {
+  return std::string(what) + ": " + SDL_GetError();
+}
+
+}  // namespace
+
+SdlBackend::SdlBackend(SdlOptions options) : options_(options), start_(Clock::now()) {
+  install_stop_handlers();
+}
+
+SdlBackend::~SdlBackend() {
+  window_.reset();
+  audio_.reset();
+  if (video_started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_Quit();
+  remove_stop_handlers();
+}
+
+AdapterType SdlBackend::detect_adapter() {
+  if (adapter_) return *adapter_;
+  // Our own handlers turn SIGINT and SIGTERM into PowerOff, with or without a window.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  SDL_SetHint(SDL_HINT_APP_NAME, "KeypadSpell");
+
+  // Only drivers that show something to a person: SDL would otherwise fall back to its invisible
+  // offscreen and dummy drivers and report success. A driver the user asks for comes first.
+  std::vector<std::string> candidates;
+  if (const char* wanted = std::getenv("SDL_VIDEODRIVER")) {
+    std::string_view list = wanted;
+    while (!list.empty()) {
+      const std::size_t comma = list.find(',');
+      const std::string_view name = list.substr(0, comma);
+      if (allowed_video_driver(name)) candidates.emplace_back(name);
+      list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
+    }
+  }
+  for (const char* name : {"x11", "wayland", "kmsdrm"}) {
+    if (std::find(candidates.begin(), candidates.end(), name) == candidates.end()) {
+      candidates.emplace_back(name);
+    }
+  }
+  for (const std::string& name : candidates) {
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, name.c_str(), SDL_HINT_OVERRIDE);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) continue;
+    const char* started = SDL_GetCurrentVideoDriver();
+    if (started && allowed_video_driver(started)) {
+      video_started_ = true;
+      video_driver_ = started;
+      break;
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  adapter_ = video_started_ ? AdapterType::VGA : AdapterType::None;
+  return *adapter_;
+}
+
+void SdlBackend::video_mode_changed(Machine& machine, int mode) {
+  if (mode == kGraphicsMode && !window_) {
+    open_window(machine);
+  } else if (mode != kGraphicsMode && window_) {
+    close_window(machine);
+  }
+}
+
+void SdlBackend::open_window(Machine& machine) {
+  if (!video_started_ && detect_adapter() == AdapterType::None) {
+    throw std::runtime_error("no display to open a window on");
+  }
+  auto w = std::make_unique<Window>();
+  w->square_pixels = options_.square_pixels;
+
+  int factor = options_.scale;
+  if (factor <= 0) {
+    SDL_Rect usable{0, 0, 640, 480};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+    factor = fitting_factor({usable.w, usable.h}, options_.square_pixels);
+  }
+  const PixelSize size = window_size(factor, options_.square_pixels);
+  w->window = SDL_CreateWindow("KeypadSpell", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               size.width, size.height, SDL_WINDOW_RESIZABLE);
+  if (!w->window) throw std::runtime_error(sdl_error("cannot open the window"));
+  const PixelSize smallest = picture_shape(options_.square_pixels);
+  SDL_SetWindowMinimumSize(w->window, smallest.width / 2, smallest.height / 2);
+
+  w->renderer = SDL_CreateRenderer(w->window, -1, SDL_RENDERER_TARGETTEXTURE);
+  if (!w->renderer) w->renderer = SDL_CreateRenderer(w->window, -1, 0);
+  if (!w->renderer) throw std::runtime_error(sdl_error("cannot draw in the window"));
+
+  SDL_ShowCursor(SDL_DISABLE);
+  w->pointer_shown = false;
+  SDL_StartTextInput();
+  window_ = std::move(w);
+
+  if (!options_.mute) {
+    machine.speaker.set_output([this](const Tone& tone) { play(tone); });
+  }
+}
+
+void SdlBackend::close_window(Machine& machine) {
+  machine.speaker.set_output({});
+  SDL_StopTextInput();
+  window_.reset();
+  SDL_ShowCursor(SDL_ENABLE);
+}
+
+std::uint32_t SdlBackend::ticks() const {
+  const std::chrono::duration<double> elapsed = Clock::now() - start_;
+  return static_cast<std::uint32_t>(elapsed.count() * Machine::kTicksPerSecond);
+}
+
+void SdlBackend::check_power_off() {
+  if (g_stop_signal != 0) power_off_ = true;
+  if (power_off_) throw PowerOff{};
+}
+
+void SdlBackend::poll_events(Machine& machine) {
+  check_power_off();
+  if (window_) {
+    SDL_PumpEvents();
+    handle_pending_events(machine);
+    if (Clock::now() - window_->last_present >= kPollFrameInterval) present_if_needed(machine);
+  }
+  check_power_off();
+}
+
+void SdlBackend::wait_for_input(Machine& machine) {
+  wait_events_until(machine, Clock::now() + std::chrono::milliseconds(kWaitSliceMs));
+}
+
+void SdlBackend::wait_ticks(Machine& machine, std::uint32_t n) {
+  const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                        std::chrono::duration<double>(n * kSecondsPerTick));
+  while (true) {
+    wait_events_until(machine, until);
+    if (Clock::now() >= until) break;
+  }
+}
+
+void SdlBackend::wait_events_until(Machine& machine, Clock::time_point until) {
+  check_power_off();
+  if (audio_) audio_->close_if_idle(Clock::now());
+  if (!window_) {
+    // Nothing can arrive without a window but a signal: sleep in short slices.
+    const auto slice =
+        std::min<Clock::duration>(until - Clock::now(), std::chrono::milliseconds(50));
+    if (slice > Clock::duration::zero()) std::this_thread::sleep_for(slice);
+    check_power_off();
+    return;
+  }
+  SDL_PumpEvents();
+  handle_pending_events(machine);
+  present_if_needed(machine);
+  check_power_off();
+  if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+    if (left.count() > 0) {
+      const int timeout = static_cast<int>(std::min<std::int64_t>(left.count(), kWaitSliceMs));
+      SDL_Event e;
+      if (SDL_WaitEventTimeout(&e, timeout) == 1) handle_event(machine, e);
+    }
+  }
+  handle_pending_events(machine);
+  // A window that was uncovered or resized is drawn again before the program goes on.
+  present_if_needed(machine);
+  check_power_off();
+}
+
+void SdlBackend::handle_pending_events(Machine& machine) {
+  SDL_Event e;
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+    handle_event(machine, e);
+  }
+}
+
+void SdlBackend::handle_event(Machine& machine, const SDL_Event& e) {
+  Window& w = *window_;
+  {
+    switch (e.type) {
+      case SDL_QUIT:
+        power_off_ = true;
+        break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_CLOSE:
+            power_off_ = true;
+            break;
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_RESIZED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+          case SDL_WINDOWEVENT_RESTORED:
+            w.out_of_date = true;
+            break;
+          default:
+            break;
+        }
+        break;
+      case SDL_RENDER_DEVICE_RESET:
+        // Every texture is gone; both are made again at the next frame.
+        if (w.target) SDL_DestroyTexture(w.target);
+        if (w.frame) SDL_DestroyTexture(w.frame);
+        w.target = w.frame = nullptr;
+        w.target_size = {};
+        w.out_of_date = true;
+        break;
+      case SDL_RENDER_TARGETS_RESET:
+        w.out_of_date = true;
+        break;
+      case SDL_KEYDOWN: {
+        const auto sym = e.key.keysym.sym;
+        const auto mod = static_cast<std::uint16_t>(e.key.keysym.mod);
+        if (is_fullscreen_toggle(sym, mod)) {
+          if (e.key.repeat == 0) {
+            const bool full = (SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                              SDL_WINDOW_FULLSCREEN_DESKTOP;
+            SDL_SetWindowFullscreen(w.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            w.out_of_date = true;
+          }
+        } else if (const auto code = bios_code_for_key(sym, mod)) {
+          machine.keyboard.push(*code);  // a full buffer drops the key, as the BIOS does
+        }
+        break;
+      }
+      case SDL_TEXTINPUT:
+        for (const std::uint16_t code : bios_codes_for_text(e.text.text)) {
+          machine.keyboard.push(code);
+        }
+        break;
+      case SDL_MOUSEMOTION: {
+        const auto [ox, oy] = w.to_output(e.motion.x, e.motion.y);
+        const ScreenPoint p = clamped_screen_point(w.destination(), ox, oy);
+        machine.mouse.move_to(p.x, p.y);
+        break;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT) break;
+        const MouseButton button =
+            e.button.button == SDL_BUTTON_LEFT ? MouseButton::Left : MouseButton::Right;
+        bool& delivered = w.press_delivered[static_cast<std::size_t>(button)];
+        const auto [ox, oy] = w.to_output(e.button.x, e.button.y);
+        const PixelRect dest = w.destination();
+        if (e.type == SDL_MOUSEBUTTONDOWN) {
+          // A press in the black bars hits nothing on the screen, so it is not passed on.
+          const auto p = screen_point(dest, ox, oy);
+          if (!p) break;
+          machine.mouse.move_to(p->x, p->y);
+          machine.mouse.push({MouseEvent::Kind::Press, button, p->x, p->y});
+          delivered = true;
+        } else if (delivered) {
+          // The release of a press that was passed on always follows it, at the nearest edge
+          // when it happens outside the picture.
+          const ScreenPoint p = clamped_screen_point(dest, ox, oy);
+          machine.mouse.move_to(p.x, p.y);
+          machine.mouse.push({MouseEvent::Kind::Release, button, p.x, p.y});
+          delivered = false;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  sync_pointer(machine);
+}
+
+void SdlBackend::sync_pointer(const Machine& machine) {
+  const bool show = machine.mouse.pointer_visible();
+  if (show != window_->pointer_shown) {
+    SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+    window_->pointer_shown = show;
+  }
+}
+
+void SdlBackend::present_if_needed(Machine& machine) {
+  Window& w = *window_;
+  const Display& display = machine.display;
+  if (!w.out_of_date && w.shown_generation == display.generation()) return;
+
+  if (!w.frame) {
+    w.frame = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                                kScreenWidth, kScreenHeight);
+    if (!w.frame) throw std::runtime_error(sdl_error("cannot make the screen's texture"));
+    SDL_SetTextureScaleMode(w.frame, SDL_ScaleModeNearest);
+  }
+  display.compose_rgb(w.rgb.data());
+  SDL_UpdateTexture(w.frame, nullptr, w.rgb.data(), kScreenWidth * 3);
+
+  const PixelRect dest = w.destination();
+  const PixelSize k = prescale_factors(dest);
+  const PixelSize wanted{kScreenWidth * k.width, kScreenHeight * k.height};
+  if (w.target_size != wanted) {
+    if (w.target) SDL_DestroyTexture(w.target);
+    w.target = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                 wanted.width, wanted.height);
+    w.target_size = w.target ? wanted : PixelSize{};
+  }
+
+  SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
+  const SDL_Rect to{dest.x, dest.y, dest.width, dest.height};
+  bool drawn = false;
+  if (w.target && SDL_SetRenderTarget(w.renderer, w.target) == 0) {
+    // Stage 1: whole factors, nearest neighbour. Stage 2: the rest, filtered, only shrinking.
+    SDL_RenderCopy(w.renderer, w.frame, nullptr, nullptr);
+    SDL_SetRenderTarget(w.renderer, nullptr);
+    const bool exact = wanted.width == dest.width && wanted.height == dest.height;
+    SDL_SetTextureScaleMode(w.target, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_RenderClear(w.renderer);
+    drawn = SDL_RenderCopy(w.renderer, w.target, nullptr, &to) == 0;
+  }
+  if (!drawn) {
+    // A renderer without render targets: nearest neighbour all the way.
+    SDL_SetRenderTarget(w.renderer, nullptr);
+    SDL_RenderClear(w.renderer);
+    SDL_RenderCopy(w.renderer, w.frame, nullptr, &to);
+  }
+  SDL_RenderPresent(w.renderer);
+  w.shown_generation = display.generation();
+  w.out_of_date = false;
+  w.last_present = Clock::now();
+}
+
+void SdlBackend::play(const Tone& tone) {
+  if (options_.mute || tone.ticks <= 0) return;
+  if (!audio_) audio_ = std::make_unique<Audio>();
+  Audio& a = *audio_;
+  if (a.unavailable) return;
+  if (!a.subsystem) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      a.unavailable = true;
+      return;
+    }
+    a.subsystem = true;
+  }
+  if (a.device == 0) {
+    SDL_AudioSpec want{};
+    want.freq = 48000;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    a.device = SDL_OpenAudioDevice(nullptr, 0, &want, &a.spec, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (a.device == 0) {
+      // No sound device: the program goes on silently.
+      a.unavailable = true;
+      return;
+    }
+    a.phase = 0.0;
+    SDL_PauseAudioDevice(a.device, 0);
+  }
+
+  const double seconds = tone.ticks * kSecondsPerTick;
+  const auto count = static_cast<std::size_t>(std::lround(seconds * a.spec.freq));
+  a.samples.assign(count, 0);
+  const double nyquist = a.spec.freq / 2.0;
+  if (tone.hertz > 0 && tone.hertz < nyquist) {
+    constexpr std::int16_t kAmplitude = 6000;  // a speaker, not an alarm
+    const double step = static_cast<double>(tone.hertz) / a.spec.freq;
+    for (std::int16_t& s : a.samples) {
+      s = a.phase < 0.5 ? kAmplitude : static_cast<std::int16_t>(-kAmplitude);
+      a.phase += step;
+      if (a.phase >= 1.0) a.phase -= 1.0;
+    }
+  }
+  SDL_QueueAudio(a.device, a.samples.data(),
+                 static_cast<Uint32>(a.samples.size() * sizeof(std::int16_t)));
+  const auto now = Clock::now();
+  a.busy_until = std::max(a.busy_until, now) + std::chrono::duration_cast<Clock::duration>(
+                                                   std::chrono::duration<double>(seconds));
+}
+
+}  // namespace pc

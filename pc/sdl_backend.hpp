@@ -1,0 +1,146 @@
+#pragma once
+// The real-window back end: the emulated adapter shown in an SDL2 window, keys and mouse from the
+// window system, the speaker through an SDL audio device, the timer from the real clock.
+//
+// The 640 x 350 picture is shown at the shape it had on a 4:3 monitor (each pixel 1.37 times as
+// tall as wide), sharp: the frame is first enlarged by whole factors with nearest-neighbour
+// sampling, then the small remaining stretch is filtered linearly ("sharp bilinear"), so every
+// row keeps its height and nothing is blurred. With square pixels it is shown at whole
+// multiples instead.
+//
+// SDL's types stay out of this header: the pure parts below take plain integers (an SDL_Keycode
+// and SDL_Keymod fit them unchanged) so that tests and the program need no SDL headers.
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pc/machine.hpp"
+
+union SDL_Event;
+
+namespace pc {
+
+struct SdlOptions {
+  int scale = 0;               // whole factor; 0 = the largest that fits the desktop
+  bool square_pixels = false;  // --aspect=square
+  bool mute = false;           // never open an audio device
+};
+
+// ---- Pure parts, exposed for tests ------------------------------------------------------------
+
+struct PixelSize {
+  int width = 0, height = 0;
+  friend bool operator==(const PixelSize&, const PixelSize&) = default;
+};
+
+struct PixelRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+struct ScreenPoint {
+  int x = 0, y = 0;
+  friend bool operator==(const ScreenPoint&, const ScreenPoint&) = default;
+};
+
+// The picture's shape at factor 1: 640 x 480 (the monitor's 4:3), or 640 x 350 with square pixels.
+PixelSize picture_shape(bool square_pixels);
+
+// The largest whole factor at which the picture fits into an area (at least 1).
+int fitting_factor(PixelSize area, bool square_pixels);
+
+// The window's inner size at a whole factor.
+PixelSize window_size(int factor, bool square_pixels);
+
+// Where the picture goes in an output of the given size, centred with black bars. 4:3: the
+// largest rectangle of that shape. Square pixels: the largest whole multiple of 640 x 350 (scaled
+// down, keeping the shape, only when the output is smaller than 640 x 350).
+PixelRect letterbox(PixelSize output, bool square_pixels);
+
+// The whole factors of the nearest-neighbour stage for a destination: the smallest that reach
+// its size, so the linear stage only shrinks, by less than one enlarged pixel per pixel.
+PixelSize prescale_factors(PixelRect destination);
+
+// The screen pixel (0..639, 0..349) under an output pixel of the letterboxed picture; nothing
+// when the point lies in the black bars.
+std::optional<ScreenPoint> screen_point(PixelRect destination, int x, int y);
+// The same, with points outside the picture moved to its nearest edge.
+ScreenPoint clamped_screen_point(PixelRect destination, int x, int y);
+
+// SDL_KMOD_* bits that the key mapping looks at (the values of SDL's KMOD_ constants).
+namespace keymod {
+inline constexpr std::uint16_t LeftShift = 0x0001, RightShift = 0x0002;
+inline constexpr std::uint16_t LeftCtrl = 0x0040, RightCtrl = 0x0080;
+inline constexpr std::uint16_t LeftAlt = 0x0100, RightAlt = 0x0200;
+inline constexpr std::uint16_t NumLock = 0x1000;
+inline constexpr std::uint16_t Shift = LeftShift | RightShift;
+inline constexpr std::uint16_t Alt = LeftAlt | RightAlt;
+}  // namespace keymod
+
+// The BIOS code (scan << 8 | character) of a key press, from its SDL key code and modifiers;
+// nothing for keys whose characters arrive as text input (letters, digits, punctuation, the
+// keypad's digits with NumLock on) and for keys the PC has no code for.
+std::optional<std::uint16_t> bios_code_for_key(std::int32_t sdl_keycode, std::uint16_t sdl_keymod);
+
+// Alt+Enter: the window switches between full screen and a window, and the program sees nothing.
+bool is_fullscreen_toggle(std::int32_t sdl_keycode, std::uint16_t sdl_keymod);
+
+// The BIOS codes of typed text (UTF-8, as SDL_TEXTINPUT gives it): each character of code page
+// 437 as itself with scan code 0; characters without a code, malformed bytes and the space (it
+// comes from its key, as Enter and Tab do) are dropped.
+std::vector<std::uint16_t> bios_codes_for_text(std::string_view utf8);
+
+// ---- The back end -----------------------------------------------------------------------------
+
+class SdlBackend : public Backend {
+ public:
+  explicit SdlBackend(SdlOptions options = {});
+  ~SdlBackend() override;
+  SdlBackend(const SdlBackend&) = delete;
+  SdlBackend& operator=(const SdlBackend&) = delete;
+
+  // VGA when a real display (x11, wayland or kmsdrm) could be opened, else None. SDL's invisible
+  // fallback drivers are never accepted.
+  AdapterType detect_adapter() override;
+  void video_mode_changed(Machine& machine, int mode) override;
+  void wait_for_input(Machine& machine) override;
+  void poll_events(Machine& machine) override;
+  void wait_ticks(Machine& machine, std::uint32_t n) override;
+  std::uint32_t ticks() const override;
+
+  // The video driver that was started ("x11", ...), empty when none.
+  const std::string& video_driver() const { return video_driver_; }
+
+ private:
+  struct Window;
+  struct Audio;
+  using Clock = std::chrono::steady_clock;
+
+  void open_window(Machine& machine);
+  void close_window(Machine& machine);
+  // Sleeps on the window system's events until `until` or the first event, then handles every
+  // pending event. Presents first when the picture is out of date.
+  void wait_events_until(Machine& machine, Clock::time_point until);
+  void handle_pending_events(Machine& machine);
+  void handle_event(Machine& machine, const SDL_Event& event);
+  void present_if_needed(Machine& machine);
+  void sync_pointer(const Machine& machine);
+  void check_power_off();
+  void play(const Tone& tone);
+
+  SdlOptions options_;
+  Clock::time_point start_;
+  std::optional<AdapterType> adapter_;
+  std::string video_driver_;
+  bool video_started_ = false;
+  bool power_off_ = false;
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<Audio> audio_;
+};
+
+}  // namespace pc
