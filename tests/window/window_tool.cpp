@@ -1,0 +1,354 @@
+// Helper of the real-window tests and measurements (run_window.sh, measure_window.sh).
+//
+//   window_tool compare WINDOW.png SCREEN.png [--square] [--size=WxH]
+//       Checks that a screenshot of the window shows the 640 x 350 screen SCREEN.png (a headless
+//       shot): bars black, and inside the letterboxed picture, with square pixels, every screen
+//       pixel a uniform block of its colour; at the 4:3 shape, every window pixel either the
+//       screen pixel under its centre or a blend of it with one neighbour, never two blended
+//       pixels side by side, and every screen pixel shown pure somewhere ("sharp bilinear").
+//   window_tool point X Y W H [--square]
+//       The window pixel at the centre of screen pixel (X, Y) in a W x H window.
+//   window_tool close WINDOW_ID
+//       Asks the window to close, as a window manager's close button does (WM_DELETE_WINDOW).
+//   window_tool waitframe WINDOW_NAME [TIMEOUT_S]
+//       Waits for a mapped window of that name showing more than one colour; prints the
+//       wall-clock time (ns since the epoch) when it first did, and the window's id.
+//   window_tool latency WINDOW_ID KEYSYM... [--repeat=N]
+//       Presses and releases each key in turn through XTEST and measures how long until the
+//       window's picture changes; prints each time and the median and worst.
+//
+// Exit status: 0 success, 1 the check failed, 2 bad use or an image that cannot be read.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "pc/display.hpp"
+#include "pc/png.hpp"
+#include "pc/sdl_backend.hpp"
+
+// After our headers: X11's macros (None, Bool, ...) would otherwise rewrite names in them.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+// XTEST, declared here because this machine has its library but not its header.
+extern "C" int XTestFakeKeyEvent(Display*, unsigned int keycode, Bool is_press,
+                                 unsigned long delay);
+
+namespace {
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgb;
+  const std::uint8_t* at(int x, int y) const {
+    return &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+  }
+};
+
+bool load(const char* path, Image& image) {
+  if (!pc::read_png(path, image.width, image.height, image.rgb)) {
+    std::fprintf(stderr, "window_tool: cannot read %s\n", path);
+    return false;
+  }
+  return true;
+}
+
+bool same(const std::uint8_t* a, const std::uint8_t* b) {
+  return std::memcmp(a, b, 3) == 0;
+}
+
+// Each channel of `v` lies between those of `a` and `b` (one step of rounding allowed).
+bool between(const std::uint8_t* v, const std::uint8_t* a, const std::uint8_t* b) {
+  for (int c = 0; c < 3; ++c) {
+    const int lo = std::min(a[c], b[c]) - 1, hi = std::max(a[c], b[c]) + 1;
+    if (v[c] < lo || v[c] > hi) return false;
+  }
+  return true;
+}
+
+bool has_flag(int argc, char** argv, int from, const char* flag) {
+  for (int i = from; i < argc; ++i)
+    if (std::strcmp(argv[i], flag) == 0) return true;
+  return false;
+}
+
+std::optional<std::string> flag_value(int argc, char** argv, int from, const char* prefix) {
+  const std::size_t n = std::strlen(prefix);
+  for (int i = from; i < argc; ++i)
+    if (std::strncmp(argv[i], prefix, n) == 0) return std::string(argv[i] + n);
+  return std::nullopt;
+}
+
+int compare(int argc, char** argv) {
+  if (argc < 4) return 2;
+  Image window, screen;
+  if (!load(argv[2], window) || !load(argv[3], screen)) return 2;
+  if (screen.width != pc::kScreenWidth || screen.height != pc::kScreenHeight) {
+    std::fprintf(stderr, "window_tool: %s is %dx%d, not a 640x350 screen\n", argv[3], screen.width,
+                 screen.height);
+    return 2;
+  }
+  const bool square = has_flag(argc, argv, 4, "--square");
+  if (const auto size = flag_value(argc, argv, 4, "--size=")) {
+    const std::string got = std::to_string(window.width) + "x" + std::to_string(window.height);
+    if (got != *size) {
+      std::printf("FAIL: the window is %s, expected %s\n", got.c_str(), size->c_str());
+      return 1;
+    }
+  }
+  const pc::PixelRect dest = pc::letterbox({window.width, window.height}, square);
+  const auto inside = [&](int x, int y) {
+    return x >= dest.x && y >= dest.y && x < dest.x + dest.width && y < dest.y + dest.height;
+  };
+
+  long bad = 0, blended = 0;
+  const auto report = [&](int x, int y, const char* what) {
+    if (++bad <= 10) {
+      const std::uint8_t* v = window.at(x, y);
+      std::printf("  window (%d, %d) = %02X%02X%02X: %s\n", x, y, v[0], v[1], v[2], what);
+    }
+  };
+  std::vector<std::uint8_t> pure(static_cast<std::size_t>(pc::kScreenWidth) * pc::kScreenHeight);
+  std::vector<std::uint8_t> is_blend(static_cast<std::size_t>(window.width) * window.height);
+  static constexpr std::uint8_t kBlack[3] = {0, 0, 0};
+
+  for (int y = 0; y < window.height; ++y) {
+    for (int x = 0; x < window.width; ++x) {
+      const std::uint8_t* v = window.at(x, y);
+      if (!inside(x, y)) {
+        if (!same(v, kBlack)) report(x, y, "the bars must be black");
+        continue;
+      }
+      const pc::ScreenPoint p = *pc::screen_point(dest, x, y);
+      const std::uint8_t* want = screen.at(p.x, p.y);
+      if (same(v, want)) {
+        pure[static_cast<std::size_t>(p.y) * pc::kScreenWidth + p.x] = 1;
+        continue;
+      }
+      if (square) {
+        report(x, y, "differs from the screen pixel under it");
+        continue;
+      }
+      bool ok = false;
+      for (const auto& [dx, dy] : {std::pair{0, -1}, {0, 1}, {-1, 0}, {1, 0}}) {
+        const int nx = p.x + dx, ny = p.y + dy;
+        if (nx < 0 || ny < 0 || nx >= pc::kScreenWidth || ny >= pc::kScreenHeight) continue;
+        if (between(v, want, screen.at(nx, ny))) ok = true;
+      }
+      if (!ok) {
+        report(x, y, "neither the screen pixel under it nor a blend with a neighbour");
+        continue;
+      }
+      ++blended;
+      is_blend[static_cast<std::size_t>(y) * window.width + x] = 1;
+      if ((y > 0 && is_blend[static_cast<std::size_t>(y - 1) * window.width + x]) ||
+          (x > 0 && is_blend[static_cast<std::size_t>(y) * window.width + x - 1])) {
+        report(x, y, "two blended pixels side by side: blurred");
+      }
+    }
+  }
+  // Every screen pixel is shown unmixed somewhere when it covers at least two by two pixels.
+  if (dest.width >= 2 * pc::kScreenWidth && dest.height >= 2 * pc::kScreenHeight) {
+    for (int y = 0; y < pc::kScreenHeight; ++y) {
+      for (int x = 0; x < pc::kScreenWidth; ++x) {
+        if (!pure[static_cast<std::size_t>(y) * pc::kScreenWidth + x] && ++bad <= 10) {
+          std::printf("  screen pixel (%d, %d) is nowhere shown unmixed\n", x, y);
+        }
+      }
+    }
+  }
+  std::printf("%s: window %dx%d, picture %dx%d at (%d, %d), %ld blended pixels, %ld faults\n",
+              bad == 0 ? "OK" : "FAIL", window.width, window.height, dest.width, dest.height,
+              dest.x, dest.y, blended, bad);
+  return bad == 0 ? 0 : 1;
+}
+
+int point(int argc, char** argv) {
+  if (argc < 6) return 2;
+  const int x = std::atoi(argv[2]), y = std::atoi(argv[3]);
+  const int w = std::atoi(argv[4]), h = std::atoi(argv[5]);
+  const pc::PixelRect d = pc::letterbox({w, h}, has_flag(argc, argv, 6, "--square"));
+  const auto centre = [](int at, int length, int source) {
+    return static_cast<int>((2 * static_cast<long long>(at) + 1) * length / (2 * source));
+  };
+  std::printf("%d %d\n", d.x + centre(x, d.width, pc::kScreenWidth),
+              d.y + centre(y, d.height, pc::kScreenHeight));
+  return 0;
+}
+
+// ---- X11 --------------------------------------------------------------------------------------
+
+Display* open_display() {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) std::fprintf(stderr, "window_tool: cannot open the X display\n");
+  return display;
+}
+
+// Raw window contents: enough to tell one picture from another.
+std::vector<char> grab(Display* display, Window window) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) {
+    return {};
+  }
+  XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  if (!image) return {};
+  std::vector<char> bytes(
+      image->data, image->data + static_cast<std::size_t>(image->bytes_per_line) * image->height);
+  XDestroyImage(image);
+  return bytes;
+}
+
+bool one_colour(const std::vector<char>& bytes) {
+  if (bytes.size() < 4) return true;
+  for (std::size_t i = 4; i + 3 < bytes.size(); i += 4) {
+    if (std::memcmp(&bytes[i], &bytes[0], 3) != 0) return false;
+  }
+  return true;
+}
+
+std::optional<Window> find_named(Display* display, Window root, const char* name) {
+  Window parent, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, root, &root, &parent, &children, &count)) return std::nullopt;
+  std::optional<Window> found;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    char* title = nullptr;
+    if (XFetchName(display, children[i], &title) && title) {
+      if (std::strcmp(title, name) == 0) found = children[i];
+      XFree(title);
+    }
+    if (!found) found = find_named(display, children[i], name);
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+long long wall_ns() {
+  timespec t;
+  clock_gettime(CLOCK_REALTIME, &t);
+  return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec;
+}
+
+int close_window(int argc, char** argv) {
+  if (argc < 3) return 2;
+  Display* display = open_display();
+  if (!display) return 2;
+  const Window window = std::strtoul(argv[2], nullptr, 0);
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = window;
+  e.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &e);
+  XSync(display, False);
+  XCloseDisplay(display);
+  return 0;
+}
+
+int wait_frame(int argc, char** argv) {
+  if (argc < 3) return 2;
+  const double timeout = argc > 3 ? std::atof(argv[3]) : 20.0;
+  Display* display = open_display();
+  if (!display) return 2;
+  const long long deadline = wall_ns() + static_cast<long long>(timeout * 1e9);
+  while (wall_ns() < deadline) {
+    if (const auto window = find_named(display, DefaultRootWindow(display), argv[2])) {
+      const std::vector<char> bytes = grab(display, *window);
+      if (!bytes.empty() && !one_colour(bytes)) {
+        std::printf("%lld 0x%lx\n", wall_ns(), *window);
+        XCloseDisplay(display);
+        return 0;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  std::fprintf(stderr, "window_tool: no picture in a window named %s within %.0f s\n", argv[2],
+               timeout);
+  XCloseDisplay(display);
+  return 1;
+}
+
+int latency(int argc, char** argv) {
+  if (argc < 4) return 2;
+  Display* display = open_display();
+  if (!display) return 2;
+  const Window window = std::strtoul(argv[2], nullptr, 0);
+  int repeat = 5;
+  if (const auto r = flag_value(argc, argv, 3, "--repeat="))
+    repeat = std::max(1, std::atoi(r->c_str()));
+  std::vector<unsigned> keys;
+  for (int i = 3; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--", 2) == 0) continue;
+    const KeySym sym = XStringToKeysym(argv[i]);
+    const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(display, sym);
+    if (code == 0) {
+      std::fprintf(stderr, "window_tool: unknown key %s\n", argv[i]);
+      return 2;
+    }
+    keys.push_back(code);
+  }
+  XSetInputFocus(display, window, RevertToParent, CurrentTime);
+  XSync(display, False);
+  std::vector<double> times;
+  for (int round = 0; round < repeat; ++round) {
+    for (const unsigned key : keys) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let the picture settle
+      const std::vector<char> before = grab(display, window);
+      const long long start = wall_ns();
+      XTestFakeKeyEvent(display, key, True, CurrentTime);
+      XTestFakeKeyEvent(display, key, False, CurrentTime);
+      XFlush(display);
+      std::optional<double> took;
+      while (wall_ns() - start < 2000000000LL) {
+        if (grab(display, window) != before) {
+          took = (wall_ns() - start) / 1e6;
+          break;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+      }
+      if (!took) {
+        std::printf("key %u: no new frame within 2 s\n", key);
+        continue;
+      }
+      std::printf("key %u: new frame after %.1f ms\n", key, *took);
+      times.push_back(*took);
+    }
+  }
+  XCloseDisplay(display);
+  if (times.empty()) return 1;
+  std::sort(times.begin(), times.end());
+  std::printf("latency: median %.1f ms, worst %.1f ms over %zu keys\n", times[times.size() / 2],
+              times.back(), times.size());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string command = argc > 1 ? argv[1] : "";
+  int status = 2;
+  if (command == "compare")
+    status = compare(argc, argv);
+  else if (command == "point")
+    status = point(argc, argv);
+  else if (command == "close")
+    status = close_window(argc, argv);
+  else if (command == "waitframe")
+    status = wait_frame(argc, argv);
+  else if (command == "latency")
+    status = latency(argc, argv);
+  if (status == 2 && command != "compare" && command != "waitframe")
+    std::fprintf(stderr, "usage: window_tool compare|point|close|waitframe|latency ...\n");
+  return status;
+}
