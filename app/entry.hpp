@@ -1,0 +1,21 @@
+#pragma once
+// Program entry, shared by main() and the tests, which run the whole program in-process.
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace pc {
+class Backend;
+}
+
+namespace ks {
+
+inline constexpr int kUsageError = 64;
+
+// Runs the program with the arguments after its name. `backend` replaces the back end that the
+// options would choose (tests pass a headless one); nullptr lets the options decide.
+int program_entry(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                  pc::Backend* backend = nullptr);
+
+}  // namespace ks

@@ -1,0 +1,169 @@
+#include "app/options.hpp"
+
+#include <charconv>
+#include <string_view>
+
+namespace ks {
+namespace {
+
+constexpr std::string_view kPrefix = "--";
+
+bool parse_int(std::string_view text, long min, long max, long& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end && out >= min && out <= max;
+}
+
+std::optional<pc::AdapterType> adapter_named(std::string_view name) {
+  using pc::AdapterType;
+  if (name == "none") return AdapterType::None;
+  if (name == "mda") return AdapterType::MDA;
+  if (name == "cga") return AdapterType::CGA;
+  if (name == "ega") return AdapterType::EGA;
+  if (name == "mcga") return AdapterType::MCGA;
+  if (name == "vga") return AdapterType::VGA;
+  if (name == "hercules") return AdapterType::Hercules;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> clean_number(const std::string& text, std::string& error) {
+  std::string digits;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') {
+      digits += c;
+    } else if (c != '-' && c != '.' && c != ' ' && c != '(' && c != ')') {
+      error = "--to-words: '" + std::string(1, c) +
+              "' is not allowed in a number; use 1 to 7 digits, with - . ( ) or blanks between";
+      return std::nullopt;
+    }
+  }
+  if (digits.empty() || digits.size() > 7) {
+    error = "--to-words: the number has " + std::to_string(digits.size()) +
+            " digits; use 1 to 7 digits, with - . ( ) or blanks between";
+    return std::nullopt;
+  }
+  return digits;
+}
+
+ParseResult parse_options(const std::vector<std::string>& args) {
+  Options o;
+  auto fail = [](std::string message) { return ParseResult{std::nullopt, std::move(message)}; };
+
+  for (const std::string& arg : args) {
+    std::string_view a = arg;
+    if (!a.starts_with(kPrefix)) {
+      if (!o.keyword) o.keyword = arg;  // further arguments are ignored
+      continue;
+    }
+    const std::size_t eq = a.find('=');
+    const std::string_view name = a.substr(0, eq);
+    const bool has_value = eq != std::string_view::npos;
+    const std::string value = has_value ? std::string(a.substr(eq + 1)) : std::string();
+    auto needs_value = [&](std::string_view what) {
+      return fail(std::string(name) + " needs a value: " + std::string(name) + "=" +
+                  std::string(what));
+    };
+    auto takes_no_value = [&] { return fail(std::string(name) + " takes no value"); };
+
+    if (name == "--help") {
+      if (has_value) return takes_no_value();
+      o.help = true;
+    } else if (name == "--version") {
+      if (has_value) return takes_no_value();
+      o.version = true;
+    } else if (name == "--headless") {
+      if (has_value) return takes_no_value();
+      o.headless = true;
+    } else if (name == "--mute") {
+      if (has_value) return takes_no_value();
+      o.mute = true;
+    } else if (name == "--to-words") {
+      if (!has_value) return needs_value("NUMBER");
+      std::string error;
+      auto digits = clean_number(value, error);
+      if (!digits) return fail(error);
+      o.to_words = *digits;
+    } else if (name == "--to-number") {
+      if (!has_value) return needs_value("WORD");
+      if (value.empty() || value.size() > 7)
+        return fail("--to-number: the word has " + std::to_string(value.size()) +
+                    " characters; use 1 to 7");
+      for (unsigned char c : value)
+        if (c < 0x20 || c == 0x7F)
+          return fail("--to-number: control characters are not allowed in a word");
+      o.to_number = value;
+    } else if (name == "--script") {
+      if (!has_value || value.empty()) return needs_value("FILE");
+      o.script_path = value;
+    } else if (name == "--shots") {
+      if (!has_value || value.empty()) return needs_value("DIR");
+      o.shots_dir = value;
+    } else if (name == "--adapter") {
+      if (!has_value) return needs_value("none|mda|cga|ega|mcga|vga|hercules");
+      o.adapter = adapter_named(value);
+      if (!o.adapter)
+        return fail("--adapter: unknown adapter '" + value +
+                    "'; use none, mda, cga, ega, mcga, vga or hercules");
+    } else if (name == "--printer") {
+      if (!has_value || value.empty() || value == "|") return needs_value("FILE|DEVICE|'|COMMAND'");
+      o.printer_target = value;
+    } else if (name == "--memory") {
+      long kb = 0;
+      if (!has_value) return needs_value("KB");
+      if (!parse_int(value, 1, 1024, kb))
+        return fail("--memory: '" + value + "' is not a number of kilobytes from 1 to 1024");
+      o.memory_kilobytes = static_cast<std::size_t>(kb);
+    } else if (name == "--scale") {
+      long n = 0;
+      if (!has_value) return needs_value("N");
+      if (!parse_int(value, 1, 16, n))
+        return fail("--scale: '" + value + "' is not a whole factor from 1 to 16");
+      o.scale = static_cast<int>(n);
+    } else if (name == "--aspect") {
+      if (value == "square") {
+        o.square_pixels = true;
+      } else if (value == "4:3") {
+        o.square_pixels = false;
+      } else {
+        return fail("--aspect: use --aspect=square or --aspect=4:3");
+      }
+    } else {
+      return fail("unknown option '" + std::string(name) + "'; see keypadspell --help");
+    }
+  }
+
+  if (!o.headless && (!o.script_path.empty() || !o.shots_dir.empty() || o.adapter))
+    return fail("--script, --shots and --adapter need --headless");
+  if (o.to_words && o.to_number) return fail("give either --to-words or --to-number, not both");
+  return ParseResult{o, {}};
+}
+
+std::string usage_text() {
+  return "Usage: keypadspell [OPTION]... [TALLPINE]\n"
+         "Turns telephone numbers into the words their keypad letters spell, and words into\n"
+         "numbers, on a 640 x 350 EGA/VGA screen of its own.\n"
+         "\n"
+         "  TALLPINE            switch saving off for this run\n"
+         "  --to-words=NUMBER   print every word of NUMBER (1 to 7 digits; - . ( ) and blanks\n"
+         "                      are dropped), one a line, and exit\n"
+         "  --to-number=WORD    print the telephone number of WORD (1 to 7 characters) and exit\n"
+         "  --scale=N           window: enlarge each pixel N times (default: fit the desktop)\n"
+         "  --aspect=square     window: square pixels instead of the monitor's 4:3 shape\n"
+         "  --mute              no click sound\n"
+         "  --printer=TARGET    where printed reports go: a file (appended; default\n"
+         "                      keypadspell.prn), a device such as /dev/lp0, or '|COMMAND'\n"
+         "  --memory=KB         conventional memory in kilobytes (default 640)\n"
+         "  --headless          no window: run a script on a virtual clock\n"
+         "  --script=FILE       headless: the input script\n"
+         "  --shots=DIR         headless: where the script's screenshots go\n"
+         "  --adapter=NAME      headless: none, mda, cga, ega, mcga, vga (default) or hercules\n"
+         "  --help              this text\n"
+         "  --version           the version\n"
+         "\n"
+         "Exit status: 0 normal end, 1 no EGA or VGA adapter, 2 not enough memory,\n"
+         "64 a bad command line.\n";
+}
+
+}  // namespace ks

@@ -1,0 +1,47 @@
+#pragma once
+// The command line: options begin with "--"; the first other argument is the keyword.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pc/display.hpp"
+
+namespace ks {
+
+struct Options {
+  bool help = false;
+  bool version = false;
+  std::optional<std::string> to_words;   // --to-words=NUMBER, already checked and cleaned
+  std::optional<std::string> to_number;  // --to-number=WORD, already checked
+
+  bool headless = false;
+  std::string script_path;                 // --script=FILE (headless)
+  std::string shots_dir;                   // --shots=DIR (headless)
+  std::optional<pc::AdapterType> adapter;  // --adapter=NAME (headless)
+  bool mute = false;
+  std::string printer_target = "keypadspell.prn";
+  std::size_t memory_kilobytes = 640;
+  int scale = 0;  // 0: the largest whole factor that fits the desktop
+  bool square_pixels = false;
+
+  // The first argument that is not an option, compared later with the keyword.
+  std::optional<std::string> keyword;
+};
+
+struct ParseResult {
+  std::optional<Options> options;
+  std::string error;  // one line, when options is empty
+};
+
+ParseResult parse_options(const std::vector<std::string>& args);
+
+// The usage text of --help.
+std::string usage_text();
+
+// A telephone number as people write it ("(424) 728-8", "424.7288") to its digits: separators
+// "-", ".", blanks and parentheses are dropped; what remains must be 1 to 7 digits.
+std::optional<std::string> clean_number(const std::string& text, std::string& error);
+
+}  // namespace ks

@@ -1,0 +1,62 @@
+#include "app/program.hpp"
+
+namespace ks {
+namespace {
+
+// Unwinds from shut_down to Program::run.
+struct ProgramEnd {
+  int code;
+};
+
+}  // namespace
+
+Program::Program(pc::Machine& m, std::ostream& out) : machine(m), toolkit(m), out_(out) {}
+
+int Program::run(const std::optional<std::string>& keyword) {
+  if (keyword && *keyword == kKeyword) write_protected = 1;
+  try {
+    try {
+      start_up();
+      run_main_menu();
+    } catch (const pc::PowerOff&) {
+      // The window was closed: a normal end, wherever the program was.
+    }
+    shut_down(0);
+  } catch (const ProgramEnd& end) {
+    return end.code;
+  }
+}
+
+void Program::start_up() {
+  toolkit.initialise();
+  const pc::AdapterType adapter = toolkit.adapter_type();
+  if (adapter != pc::AdapterType::EGA && adapter != pc::AdapterType::VGA) shut_down(1);
+  toolkit.set_video_mode(pc::kGraphicsMode);
+  if (!keypad.obtain_buffers(machine.memory)) shut_down(2);
+  if (!keypad.obtain_results(machine.memory)) shut_down(2);
+  // 25 spaces and the terminator; the 27th byte is not written.
+  for (int i = 0; i < 25; ++i) keypad.EntryFieldText[i] = ' ';
+  keypad.EntryFieldText[25] = '\0';
+  toolkit.mouse_reset();
+}
+
+void Program::shut_down(int code) {
+  toolkit.restore_video();
+  ExitCode = static_cast<std::int16_t>(code);
+  out_ << ExitMessages[static_cast<std::size_t>(code)] << '\n';
+  out_.flush();
+  throw ProgramEnd{code};
+}
+
+void Program::run_main_menu() {
+  // Until the screens are here, the program waits for the window to close.
+  for (;;) {
+    machine.wait_for_input();
+    while (machine.keyboard.take()) {
+    }
+    while (machine.mouse.take_event()) {
+    }
+  }
+}
+
+}  // namespace ks
