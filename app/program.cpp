@@ -1,5 +1,7 @@
 #include "app/program.hpp"
 
+#include "screens/resources.hpp"
+
 namespace ks {
 namespace {
 
@@ -10,14 +12,25 @@ struct ProgramEnd {
 
 }  // namespace
 
-Program::Program(pc::Machine& m, std::ostream& out) : machine(m), toolkit(m), out_(out) {}
+Program::Program(pc::Machine& m, std::ostream& out)
+    : machine(m),
+      toolkit(m),
+      session(m, toolkit, keypad),
+      help(session),
+      work_screen(session, help),
+      main_menu(session, work_screen),
+      output(session, work_screen),
+      out_(out) {
+  work_screen.print_list = [this] { output.print_list(); };
+  work_screen.save_list = [this] { output.save_list(); };
+}
 
 int Program::run(const std::optional<std::string>& keyword) {
-  if (keyword && *keyword == kKeyword) write_protected = 1;
+  if (keyword && *keyword == kKeyword) session.write_protected = 1;
   try {
     try {
       start_up();
-      run_main_menu();
+      main_menu.run_main_menu();
     } catch (const pc::PowerOff&) {
       // The window was closed: a normal end, wherever the program was.
     }
@@ -37,7 +50,9 @@ void Program::start_up() {
   // 25 spaces and the terminator; the 27th byte is not written.
   for (int i = 0; i < 25; ++i) keypad.EntryFieldText[i] = ' ';
   keypad.EntryFieldText[25] = '\0';
+  register_character_sets(toolkit);
   toolkit.mouse_reset();
+  register_icons(toolkit);
 }
 
 void Program::shut_down(int code) {
@@ -46,17 +61,6 @@ void Program::shut_down(int code) {
   out_ << ExitMessages[static_cast<std::size_t>(code)] << '\n';
   out_.flush();
   throw ProgramEnd{code};
-}
-
-void Program::run_main_menu() {
-  // Until the screens are here, the program waits for the window to close.
-  for (;;) {
-    machine.wait_for_input();
-    while (machine.keyboard.take()) {
-    }
-    while (machine.mouse.take_event()) {
-    }
-  }
 }
 
 }  // namespace ks

@@ -7,7 +7,12 @@
 #include <string_view>
 
 #include "engine/keypad.hpp"
+#include "output/output.hpp"
 #include "pc/machine.hpp"
+#include "screens/help.hpp"
+#include "screens/main_menu.hpp"
+#include "screens/session.hpp"
+#include "screens/work_screen.hpp"
 #include "toolkit/toolkit.hpp"
 
 namespace ks {
@@ -37,15 +42,18 @@ class Program {
   // Never returns: it unwinds to run(), the one place where the program ends.
   [[noreturn]] void shut_down(int code);
 
-  std::uint8_t write_protected = 0;
   std::int16_t ExitCode = 0;
 
   pc::Machine& machine;
   tk::Toolkit toolkit;
   Keypad keypad;
+  Session session;  // holds write_protected and the screens' state
+  HelpScreens help;
+  WorkScreen work_screen;
+  MainMenu main_menu;
+  Output output;
 
  private:
-  void run_main_menu();
   std::ostream& out_;
 };
 

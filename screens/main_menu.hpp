@@ -1,0 +1,34 @@
+#pragma once
+// The main menu: the two conversion modes and EXIT in a light-bar menu.
+
+#include <array>
+#include <string_view>
+
+#include "screens/session.hpp"
+#include "screens/work_screen.hpp"
+
+namespace ks {
+
+inline constexpr std::array<std::string_view, 5> MenuEntries = {
+    "MENU", "  NUMBER TO WORD MODE ", "  WORD TO NUMBER MODE ", "", "  EXIT"};
+inline constexpr std::array<std::string_view, 5> MenuDescriptions = {
+    "", "convert a phone number to words", "convert a word to phone number ", "",
+    "       quit this program       "};
+
+class MainMenu {
+ public:
+  MainMenu(Session& session, WorkScreen& work) : s_(session), work_(work) {}
+
+  // Returns when EXIT is chosen.
+  void run_main_menu();
+
+  int MenuBackdrop = 0;
+  int MenuWindow = 0;
+
+ private:
+  void draw_menu_screen();
+  Session& s_;
+  WorkScreen& work_;
+};
+
+}  // namespace ks

@@ -1,0 +1,38 @@
+#pragma once
+// The work screen: the entry field, the four command buttons, the results window and the
+// command loop that ties them together.
+
+#include <functional>
+
+#include "screens/help.hpp"
+#include "screens/session.hpp"
+
+namespace ks {
+
+class WorkScreen {
+ public:
+  WorkScreen(Session& session, HelpScreens& help) : s_(session), help_(help) {}
+
+  // The output commands, connected by the program (they live in a layer above the screens).
+  std::function<void()> print_list = [] {};
+  std::function<void()> save_list = [] {};
+
+  void run_work_screen();
+  void draw_work_screen();
+  void refresh_page();
+  void show_processing_window();
+  void close_work_windows();
+  // One page of results into the results window (the page view).
+  void show_result_page(int page);
+
+  int WorkFrame = 0;
+  int ResultsWindow = 0;
+  int ProcessingWindow = 0;
+
+ private:
+  void accept_entry();
+  Session& s_;
+  HelpScreens& help_;
+};
+
+}  // namespace ks
