@@ -28,6 +28,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "pc/display.hpp"
@@ -117,7 +118,7 @@ int compare(int argc, char** argv) {
     }
   };
   std::vector<std::uint8_t> pure(static_cast<std::size_t>(pc::kScreenWidth) * pc::kScreenHeight);
-  std::vector<std::uint8_t> is_blend(static_cast<std::size_t>(window.width) * window.height);
+  std::unordered_map<std::uint64_t, int> blends_across;
   static constexpr std::uint8_t kBlack[3] = {0, 0, 0};
 
   for (int y = 0; y < window.height; ++y) {
@@ -137,21 +138,27 @@ int compare(int argc, char** argv) {
         report(x, y, "differs from the screen pixel under it");
         continue;
       }
-      bool ok = false;
+      // A blend is of this pixel and one neighbour across one boundary. Sharp means that the
+      // same boundary is blended on at most one window pixel of a row or column.
+      int vertical = 0, horizontal = 0, across = 0;
       for (const auto& [dx, dy] : {std::pair{0, -1}, {0, 1}, {-1, 0}, {1, 0}}) {
         const int nx = p.x + dx, ny = p.y + dy;
         if (nx < 0 || ny < 0 || nx >= pc::kScreenWidth || ny >= pc::kScreenHeight) continue;
-        if (between(v, want, screen.at(nx, ny))) ok = true;
+        if (!between(v, want, screen.at(nx, ny))) continue;
+        (dy != 0 ? vertical : horizontal)++;
+        across = dy != 0 ? std::min(p.y, ny) : std::min(p.x, nx);
       }
-      if (!ok) {
+      if (vertical + horizontal == 0) {
         report(x, y, "neither the screen pixel under it nor a blend with a neighbour");
         continue;
       }
       ++blended;
-      is_blend[static_cast<std::size_t>(y) * window.width + x] = 1;
-      if ((y > 0 && is_blend[static_cast<std::size_t>(y - 1) * window.width + x]) ||
-          (x > 0 && is_blend[static_cast<std::size_t>(y) * window.width + x - 1])) {
-        report(x, y, "two blended pixels side by side: blurred");
+      if (vertical + horizontal == 1) {
+        // Key: direction, the window column (or row) it lies on, the boundary it blends across.
+        const std::uint64_t key = (vertical ? 1ULL << 62 : 0) |
+                                  (static_cast<std::uint64_t>(vertical ? x : y) << 20) |
+                                  static_cast<std::uint64_t>(across);
+        if (++blends_across[key] > 1) report(x, y, "a boundary blended over two pixels: blurred");
       }
     }
   }
