@@ -151,7 +151,12 @@ int program_entry(const std::vector<std::string>& args, std::ostream& out, std::
   machine_options.mute = o.mute;
   pc::Machine machine(*backend, machine_options);
   Program program(machine, out);
-  return program.run(o.keyword);
+  try {
+    return program.run(o.keyword);
+  } catch (const std::exception& e) {
+    err << "keypadspell: " << e.what() << '\n';
+    return kInternalError;
+  }
 }
 
 }  // namespace ks

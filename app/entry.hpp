@@ -12,6 +12,7 @@ class Backend;
 namespace ks {
 
 inline constexpr int kUsageError = 64;
+inline constexpr int kInternalError = 70;
 
 // Runs the program with the arguments after its name. `backend` replaces the back end that the
 // options would choose (tests pass a headless one); nullptr lets the options decide.
