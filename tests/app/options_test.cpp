@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/entry.hpp"
+
+namespace ks {
+namespace {
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+Outcome run(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  const int status = program_entry(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> result;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) result.push_back(line);
+  return result;
+}
+
+TEST(CommandLineTest, ToWordsPrintsEveryResultInOrder) {
+  const Outcome o = run({"--to-words=(424) 728-8"});
+  ASSERT_EQ(o.status, 0) << o.err;
+  EXPECT_EQ(o.err, "");
+  const auto words = lines(o.out);
+  ASSERT_EQ(words.size(), 2187u);
+  EXPECT_EQ(words[0], "GAGPATT");
+  EXPECT_EQ(words[939], "HAIRCUT");
+  EXPECT_EQ(words[2186], "ICISCVV");
+}
+
+TEST(CommandLineTest, ShortEntriesLoseTheirTrailingBlanks) {
+  struct Case {
+    std::string arg, out;
+  };
+  const Case cases[] = {
+      {"--to-words=2", "A\nB\nC\n"},
+      {"--to-words=1.0", "10\n"},
+      {"--to-number=haircut", "4247288\n"},
+      {"--to-number=Quiz", "Q84Z\n"},
+      {"--to-number=caf\xC3\xA9", "222\xC3\xA9\n"},  // é is typed as code page 437's 0x82
+      {"--to-number=a b", "2 2\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = run({c.arg});
+    EXPECT_EQ(o.status, 0) << c.arg << ": " << o.err;
+    EXPECT_EQ(o.out, c.out) << c.arg;
+  }
+}
+
+TEST(CommandLineTest, BadValuesSayWhatIsWrongOnOneLine) {
+  const std::vector<std::string> bad[] = {
+      {"--to-words="},
+      {"--to-words=12345678"},
+      {"--to-words=42a"},
+      {"--to-words"},
+      {"--to-number="},
+      {"--to-number=abcdefgh"},
+      {"--to-number=\xE2\x82\xAC"},  // the euro sign has no code page 437 character
+      {"--frobnicate"},
+      {"--memory=0"},
+      {"--scale=x"},
+      {"--aspect=wide"},
+      {"--adapter=ega"},
+      {"--headless", "--adapter=tandy"},
+      {"--help=yes"},
+      {"--to-words=2", "--to-number=A"},
+  };
+  for (const auto& args : bad) {
+    const Outcome o = run(args);
+    EXPECT_EQ(o.status, kUsageError) << args[0];
+    EXPECT_EQ(o.out, "") << args[0];
+    EXPECT_EQ(lines(o.err).size(), 1u) << args[0] << ": " << o.err;
+    EXPECT_EQ(o.err.rfind("keypadspell: ", 0), 0u) << o.err;
+  }
+}
+
+TEST(CommandLineTest, HelpAndVersionPrintAndEnd) {
+  const Outcome help = run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--to-words=NUMBER"), std::string::npos);
+  const Outcome version = run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("KeypadSpell, version 1.6, ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace ks

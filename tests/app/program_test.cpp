@@ -1,0 +1,90 @@
+#include "app/program.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "pc/headless.hpp"
+
+namespace ks {
+namespace {
+
+constexpr const char* kNormalEnd =
+    "KeypadSpell, version 1.6, telephone keypad words for the EGA/VGA screen\n"
+    "Normal Termination - - have a nice day!\n";
+
+struct Ending {
+  int status;
+  std::string out;
+  int mode_after;
+  std::uint8_t write_protected;
+};
+
+// Runs the program headless with no input: the main menu waits, the script is over, and the
+// window closes.
+Ending run(std::optional<std::string> keyword, pc::AdapterType adapter = pc::AdapterType::VGA,
+           std::size_t fail_from_block = 0, std::size_t kilobytes = 640) {
+  pc::HeadlessBackend backend({}, adapter);
+  pc::MachineOptions options;
+  options.memory_kilobytes = kilobytes;
+  options.printer_target = "/dev/null";
+  pc::Machine machine(backend, options);
+  if (fail_from_block != 0) machine.memory.fail_from_block(fail_from_block);
+  std::ostringstream out;
+  Program program(machine, out);
+  const int status = program.run(keyword);
+  return {status, out.str(), machine.display.mode(), program.session.write_protected};
+}
+
+TEST(ProgramTest, OnlyTheExactKeywordSwitchesSavingOff) {
+  struct Case {
+    std::optional<std::string> keyword;
+    std::uint8_t write_protected;
+  };
+  const Case cases[] = {
+      {std::nullopt, 0}, {"TALLPINE", 1},  {"tallpine", 0}, {"TALLPINEX", 0},
+      {"TALLPIN", 0},    {" TALLPINE", 0}, {"", 0},
+  };
+  for (const Case& c : cases) {
+    const Ending e = run(c.keyword);
+    EXPECT_EQ(e.status, 0);
+    EXPECT_EQ(e.write_protected, c.write_protected) << c.keyword.value_or("(none)");
+  }
+}
+
+TEST(ProgramTest, ANormalEndGivesTheDisplayBackAndSaysGoodbye) {
+  const Ending e = run(std::nullopt);
+  EXPECT_EQ(e.status, 0);
+  EXPECT_EQ(e.out, kNormalEnd);
+  EXPECT_EQ(e.mode_after, pc::kTextMode);
+}
+
+TEST(ProgramTest, OnlyEgaAndVgaAreAccepted) {
+  using pc::AdapterType;
+  for (AdapterType a : {AdapterType::None, AdapterType::MDA, AdapterType::CGA, AdapterType::MCGA,
+                        AdapterType::Hercules}) {
+    const Ending e = run(std::nullopt, a);
+    EXPECT_EQ(e.status, 1) << static_cast<int>(a);
+    EXPECT_EQ(e.out, "Sorry, but an EGA or VGA adapter is required to run this demo.\n");
+    EXPECT_EQ(e.mode_after, pc::kTextMode);
+  }
+  EXPECT_EQ(run(std::nullopt, AdapterType::EGA).status, 0);
+}
+
+TEST(ProgramTest, RunningOutOfMemoryEndsWithStatusTwo) {
+  // Block 1 is ScratchLine1, 3 EntryFieldText, 4 slot 0, 2203 slot 2199.
+  for (std::size_t failing : {1u, 3u, 4u, 1500u, 2203u}) {
+    const Ending e = run(std::nullopt, pc::AdapterType::VGA, failing);
+    EXPECT_EQ(e.status, 2) << failing;
+    EXPECT_EQ(e.out, "not enough memory\n");
+    EXPECT_EQ(e.mode_after, pc::kTextMode);
+  }
+  const Ending small = run(std::nullopt, pc::AdapterType::VGA, 0, 16);
+  EXPECT_EQ(small.status, 2);
+  EXPECT_EQ(small.out, "not enough memory\n");
+}
+
+}  // namespace
+}  // namespace ks
