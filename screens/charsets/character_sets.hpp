@@ -44,10 +44,12 @@ inline constexpr std::uint8_t kFrameStrokeRight = 228;      // two-pixel stroke,
 inline constexpr std::uint8_t kFrameStrokeLeftBase = 229;   // left stroke on a two-row base
 inline constexpr std::uint8_t kFrameStrokeRightBase = 230;  // right stroke on a two-row base
 inline constexpr std::uint8_t kFrameBase = 231;             // the two-row base alone
-inline constexpr std::uint8_t kFrameAfterTitle = 232;       // as 225, drawn just right of a title
-inline constexpr std::uint8_t kFrameBeforeTitle = 233;      // as 226, drawn just left of a title
+// The title pieces are named by the side their stroke is on: a title sits between them, in a
+// gap of the band closed by a stroke on each side (233 left of the title, 232 right of it).
+inline constexpr std::uint8_t kFrameTitleLeft = 232;   // as 225, drawn just right of a title
+inline constexpr std::uint8_t kFrameTitleRight = 233;  // as 226, drawn just left of a title
 inline constexpr int kFirstFramePiece = kFrameBand;
-inline constexpr int kLastFramePiece = kFrameBeforeTitle;
+inline constexpr int kLastFramePiece = kFrameTitleRight;
 
 // Row bytes of the frame pieces 224 to 233, in code order.
 inline constexpr std::array<GlyphRows, kLastFramePiece - kFirstFramePiece + 1> kFramePieces = {{
