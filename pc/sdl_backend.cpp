@@ -389,6 +389,10 @@ AdapterType SdlBackend::detect_adapter() {
     }
   }
   for (const std::string& name : candidates) {
+    // Without a runtime folder there is no Wayland session, and asking would only print noise.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const char* socket = std::getenv("WAYLAND_DISPLAY");
+    if (name == "wayland" && (!runtime || !*runtime) && !(socket && socket[0] == '/')) continue;
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, name.c_str(), SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) continue;
     const char* started = SDL_GetCurrentVideoDriver();

@@ -3,28 +3,32 @@
 # checks that every screenshot of the window shows what the headless run shows at the same moment.
 #
 # usage: run_window.sh --program=KEYPADSPELL --tool=WINDOW_TOOL --script=FILE --work=DIR
-#                      [--scale=N] [--aspect=square] [--size=WxH] [--keep] [-- ACTION...]
+#                      [--scale=N] [--aspect=square] [--size=WxH] [--end=close|sigint|sigterm]
+#                      [--keep] [-- ACTION...]
 #
 # The script is a headless script (key, type, click, rclick, wait, shot, ahead, close). It runs
 # once headless (--headless --script --shots), which gives the expected shots, and once in the
 # window, where by default the same lines are played with xdotool. Instead of that, ACTIONs may be
 # given one per argument:
 #   key NAME...       xdotool key names (Return, Escape, Down, Next, F4, shift+Tab, a)
-#   type TEXT         typed text
+#   type TEXT         typed text (ASCII is reliable; for other characters xdotool changes the
+#                     keyboard map for a moment, and the program may see the key after the change
+#                     has been undone)
 #   click X Y         left click at screen pixel (X, Y), placed through the window's letterbox
 #   rclick X Y        right click
 #   sleep SECONDS
+#   pointer shown|hidden   the system's mouse pointer over the window is (not) visible
 #   shot NAME         screenshot of the window once it is still, compared with the headless
 #                     NAME.png (the script must take the same shot)
 #   close             the window's close button
-# After the last action the window is closed if it is still open; the program must then end with
-# status 0 and its normal goodbye. Window screenshots stay in DIR/window for a look.
+# After the last action the window is closed if it is still open (or, with --end, the program gets
+# SIGINT or SIGTERM instead); the program must then end with status 0 and its normal goodbye. Window screenshots stay in DIR/window for a look.
 #
 # Exit status: 0 every shot matched, 1 a check failed, 77 no X server could be started (skip).
 
 set -uo pipefail
 
-program= tool= script= work= scale= aspect= size= keep=0
+program= tool= script= work= scale= aspect= size= keep=0 end=close
 actions=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -35,6 +39,7 @@ while [ $# -gt 0 ]; do
     --scale=*) scale=${1#*=} ;;
     --aspect=*) aspect=${1#*=} ;;
     --size=*) size=${1#*=} ;;
+    --end=*) end=${1#*=} ;;
     --keep) keep=1 ;;
     --) shift; actions=("$@"); break ;;
     *) echo "run_window.sh: unknown argument '$1'" >&2; exit 2 ;;
@@ -71,30 +76,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# ---- An X server of our own, on the first free display number ---------------------------------
-display=
-for n in $(seq $((90 + RANDOM % 100)) 299); do
-  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 50); do
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    xdpyinfo -display ":$n" >/dev/null 2>&1 && { display=":$n"; break; }
-    sleep 0.1
-  done
-  [ -n "$display" ] && break
-  kill "$xvfb_pid" 2>/dev/null
-  wait "$xvfb_pid" 2>/dev/null
-  xvfb_pid=
-  # A number someone took meanwhile: try the next; anything else: Xvfb cannot run here.
-  grep -q "already active\|Cannot establish any listening sockets" "$work/xvfb.log" || break
-done
-if [ -z "$display" ]; then
+# ---- An X server of our own --------------------------------------------------------------------
+. "$(dirname "$0")/xvfb.sh"
+if ! start_xvfb "$work/xvfb.log"; then
   echo "SKIP: Xvfb cannot start here, so the real window cannot be tested:"
   sed 's/^/  /' "$work/xvfb.log" | tail -5
   exit 77
 fi
-export DISPLAY=$display
 
 # ---- The headless run gives the expected pictures ----------------------------------------------
 if ! "$program" --headless --script="$script" --shots="$work/headless" \
@@ -141,6 +129,10 @@ if [ ${#actions[@]} -eq 0 ]; then
 fi
 
 # ---- The window run ----------------------------------------------------------------------------
+# In a sanitizer build, SDL's system libraries (D-Bus, Mesa, ALSA) leave allocations behind at
+# exit that are theirs to free. Leak reports do not change the status then; the check after the
+# run fails on any leak whose stack passes through our own code.
+export LSAN_OPTIONS="exitcode=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 options=()
 [ -n "$scale" ] && options+=("--scale=$scale")
 [ -n "$aspect" ] && options+=("--aspect=$aspect")
@@ -189,6 +181,10 @@ for action in "${actions[@]}"; do
       button=1; [ "$cmd" = rclick ] && button=3
       xdotool mousemove --window "$window" "$wx" "$wy" click "$button" ;;
     sleep) sleep "$rest" ;;
+    pointer)
+      sleep 0.2
+      seen=$("$tool" pointer "$window")
+      if [ "$seen" = "$rest" ]; then echo "pointer: $seen"; else fail "the pointer is $seen, not $rest"; fi ;;
     shot)
       shots=$((shots + 1))
       picture="$work/window/$rest.png"
@@ -204,7 +200,13 @@ for action in "${actions[@]}"; do
     *) echo "run_window.sh: unknown action '$action'" >&2; exit 2 ;;
   esac
 done
-[ $closed -eq 1 ] || "$tool" close "$window"
+if [ $closed -eq 0 ]; then
+  case "$end" in
+    sigint) kill -INT "$app_pid" ;;
+    sigterm) kill -TERM "$app_pid" ;;
+    *) "$tool" close "$window" ;;
+  esac
+fi
 
 # ---- A normal end ------------------------------------------------------------------------------
 for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
@@ -217,7 +219,17 @@ else
   grep -q "Normal Termination - - have a nice day!" "$work/window.out" ||
     fail "the program did not say goodbye: $(cat "$work/window.out")"
 fi
-[ -s "$work/window.err" ] && { echo "standard error of the window run:"; cat "$work/window.err"; }
+if grep -q "ERROR: LeakSanitizer" "$work/window.err"; then
+  # One block per leak, from its "leak of" line to the blank line after its stack.
+  ours=$(awk '/leak of/ { block = ""; keep = 1 } keep { block = block $0 "\n" }
+              keep && /^$/ { if (block ~ / in (pc|ks)::/) printf "%s", block; keep = 0 }' \
+         "$work/window.err")
+  [ -z "$ours" ] || { fail "memory leaked from our code:"; echo "$ours"; }
+fi
+if grep -v "ALSA lib\|LeakSanitizer\|leak of\|^ *#[0-9]\|^$\|^=*$\|^SUMMARY: AddressSanitizer" \
+     "$work/window.err" | grep -q .; then
+  echo "standard error of the window run:"; cat "$work/window.err"
+fi
 [ $shots -gt 0 ] || fail "no shot was compared"
 [ $status -eq 0 ] && echo "PASS: $shots shot(s) of the window match the headless run"
 [ $keep -eq 1 ] || rm -f "$work"/still-*.png

@@ -14,11 +14,16 @@
 //       Waits for a mapped window of that name showing more than one colour; prints the
 //       wall-clock time (ns since the epoch) when it first did, and the window's id.
 //   window_tool latency WINDOW_ID KEYSYM... [--repeat=N]
-//       Presses and releases each key in turn through XTEST and measures how long until the
-//       window's picture changes; prints each time and the median and worst.
+//       Presses and releases each key in turn through XTEST and measures how long until the X
+//       server reports the first drawing into the window (DAMAGE); prints each time and the
+//       median and worst. Each key must change the picture.
+//   window_tool pointer WINDOW_ID
+//       Moves the pointer over the window and prints "shown" or "hidden": whether the cursor
+//       the server shows there has any visible pixel.
 //
 // Exit status: 0 success, 1 the check failed, 2 bad use or an image that cannot be read.
 
+#include <sys/select.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -39,10 +44,17 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 
-// XTEST, declared here because this machine has its library but not its header.
-extern "C" int XTestFakeKeyEvent(Display*, unsigned int keycode, Bool is_press,
-                                 unsigned long delay);
+// XTEST and DAMAGE, declared here: Debian has their libraries without the -dev packages.
+extern "C" {
+int XTestFakeKeyEvent(Display*, unsigned int keycode, Bool is_press, unsigned long delay);
+typedef XID Damage;
+Bool XDamageQueryExtension(Display*, int* event_base, int* error_base);
+Damage XDamageCreate(Display*, Drawable, int level);
+}
+constexpr int kDamageReportRawRectangles = 0;
+constexpr int kDamageNotify = 0;
 
 namespace {
 
@@ -193,7 +205,14 @@ int point(int argc, char** argv) {
 
 // ---- X11 --------------------------------------------------------------------------------------
 
+// Windows come and go while we look (SDL makes and drops a probe window as it starts): an error
+// about a window that has just gone is no reason to stop.
+int ignore_x_error(Display*, XErrorEvent*) {
+  return 0;
+}
+
 Display* open_display() {
+  XSetErrorHandler(ignore_x_error);
   Display* display = XOpenDisplay(nullptr);
   if (!display) std::fprintf(stderr, "window_tool: cannot open the X display\n");
   return display;
@@ -286,6 +305,32 @@ int wait_frame(int argc, char** argv) {
   return 1;
 }
 
+// Whether the pointer shows over the window: the cursor image the server displays now has any
+// pixel that is not transparent. The pointer is moved into the window's middle first.
+int pointer(int argc, char** argv) {
+  if (argc < 3) return 2;
+  Display* display = open_display();
+  if (!display) return 2;
+  const Window window = std::strtoul(argv[2], nullptr, 0);
+  int event_base = 0, error_base = 0;
+  if (!XFixesQueryExtension(display, &event_base, &error_base)) return 2;
+  XWindowAttributes attributes;
+  XGetWindowAttributes(display, window, &attributes);
+  XWarpPointer(display, None, window, 0, 0, 0, 0, attributes.width / 2, attributes.height / 2);
+  XSync(display, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  XFixesCursorImage* image = XFixesGetCursorImage(display);
+  bool visible = false;
+  if (image) {
+    for (int i = 0; i < image->width * image->height; ++i)
+      if ((image->pixels[i] >> 24) != 0) visible = true;
+    XFree(image);
+  }
+  XCloseDisplay(display);
+  std::printf("%s\n", visible ? "shown" : "hidden");
+  return 0;
+}
+
 int latency(int argc, char** argv) {
   if (argc < 4) return 2;
   Display* display = open_display();
@@ -305,30 +350,52 @@ int latency(int argc, char** argv) {
     }
     keys.push_back(code);
   }
+  int damage_event = 0, damage_error = 0;
+  if (!XDamageQueryExtension(display, &damage_event, &damage_error)) {
+    std::fprintf(stderr, "window_tool: the X server has no DAMAGE extension\n");
+    return 2;
+  }
+  // The server reports every drawing into the window: the first report after a key press is
+  // the new frame arriving, measured without disturbing the program.
+  XDamageCreate(display, window, kDamageReportRawRectangles);
   XSetInputFocus(display, window, RevertToParent, CurrentTime);
   XSync(display, False);
+  const auto drain = [&] {
+    while (XPending(display) > 0) {
+      XEvent e;
+      XNextEvent(display, &e);
+    }
+  };
   std::vector<double> times;
   for (int round = 0; round < repeat; ++round) {
     for (const unsigned key : keys) {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let the picture settle
-      const std::vector<char> before = grab(display, window);
+      XSync(display, False);
+      drain();
       const long long start = wall_ns();
       XTestFakeKeyEvent(display, key, True, CurrentTime);
       XTestFakeKeyEvent(display, key, False, CurrentTime);
       XFlush(display);
       std::optional<double> took;
-      while (wall_ns() - start < 2000000000LL) {
-        if (grab(display, window) != before) {
-          took = (wall_ns() - start) / 1e6;
-          break;
+      const int fd = ConnectionNumber(display);
+      while (!took && wall_ns() - start < 2000000000LL) {
+        while (!took && XPending(display) > 0) {
+          XEvent e;
+          XNextEvent(display, &e);
+          if (e.type == damage_event + kDamageNotify) took = (wall_ns() - start) / 1e6;
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        if (took) break;
+        fd_set fds;
+        FD_ZERO(&fds);
+        FD_SET(fd, &fds);
+        timeval tv{0, 10000};
+        select(fd + 1, &fds, nullptr, nullptr, &tv);
       }
       if (!took) {
         std::printf("key %u: no new frame within 2 s\n", key);
         continue;
       }
-      std::printf("key %u: new frame after %.1f ms\n", key, *took);
+      std::printf("key %u: new frame after %.2f ms\n", key, *took);
       times.push_back(*took);
     }
   }
@@ -345,17 +412,21 @@ int latency(int argc, char** argv) {
 int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   int status = 2;
-  if (command == "compare")
+  if (command == "compare") {
     status = compare(argc, argv);
-  else if (command == "point")
+  } else if (command == "point") {
     status = point(argc, argv);
-  else if (command == "close")
+  } else if (command == "close") {
     status = close_window(argc, argv);
-  else if (command == "waitframe")
+  } else if (command == "waitframe") {
     status = wait_frame(argc, argv);
-  else if (command == "latency")
+  } else if (command == "latency") {
     status = latency(argc, argv);
-  if (status == 2 && command != "compare" && command != "waitframe")
-    std::fprintf(stderr, "usage: window_tool compare|point|close|waitframe|latency ...\n");
+  } else if (command == "pointer") {
+    status = pointer(argc, argv);
+  }
+  if (status == 2 && command != "compare" && command != "waitframe") {
+    std::fprintf(stderr, "usage: window_tool compare|point|close|waitframe|latency|pointer ...\n");
+  }
   return status;
 }
