@@ -34,6 +34,13 @@ inline constexpr int kBuiltInSet = 0;  // the toolkit's own 8 x 8 code-page-437 
 inline constexpr int kMaxSets = 16;
 inline constexpr int kMaxFrameStyles = 16;
 
+// Negative results of failed calls (nothing is drawn when a call fails).
+inline constexpr int kErrorArgument = -1;    // a number or size out of range
+inline constexpr int kErrorNotOpen = -2;     // no such window open, no form, no menu box
+inline constexpr int kErrorDoesNotFit = -3;  // the rectangle does not fit the current grid
+inline constexpr int kErrorUndefined = -4;   // character set, frame style or icon not there
+inline constexpr int kErrorBadData = -5;     // an icon library that is not well formed
+
 // Cell rectangle, inclusive, counted from 1 (screen corners) or from 0 (offsets in a window).
 struct Rect {
   int left, top, right, bottom;
@@ -52,17 +59,18 @@ struct FormEvent {
 };
 
 // Input-field options.
-inline constexpr std::uint16_t kKeepText = 0x01;    // keep the buffer's text (else blanked)
+inline constexpr std::uint16_t kKeepText = 0x01;     // keep the buffer's text (else blanked)
 inline constexpr std::uint16_t kBeepRefused = 0x04;  // click sound on a refused key
 inline constexpr std::uint16_t kStartInsert = 0x20;  // start in insert mode (else overwrite)
 
 // Light-bar menu states (in and out).
-inline constexpr std::int16_t kMenuCreate = 1;     // in: create and draw the box
-inline constexpr std::int16_t kMenuContinue = 0;   // in: the box is shown; out: nothing chosen
-inline constexpr std::int16_t kMenuChosen = 1;     // out: the highlighted entry was chosen
-inline constexpr std::int16_t kMenuKey = 2;        // out: a key the menu does not handle
+inline constexpr std::int16_t kMenuCreate = 1;         // in: create and draw the box
+inline constexpr std::int16_t kMenuContinue = 0;       // in: the box is shown; out: nothing chosen
+inline constexpr std::int16_t kMenuChosen = 1;         // out: the highlighted entry was chosen
+inline constexpr std::int16_t kMenuKey = 2;            // out: a key the menu does not handle
 inline constexpr std::int16_t kMenuLeftOutside = -2;   // out: left button pressed outside the box
 inline constexpr std::int16_t kMenuRightOutside = -1;  // out: right button pressed outside
+inline constexpr std::int16_t kMenuError = -3;  // out: the box cannot be made (nothing drawn)
 
 class Toolkit {
  public:
@@ -83,8 +91,8 @@ class Toolkit {
   int register_charset(int number, int height, int width, const std::uint8_t* glyphs);
   int select_charset(int number);
   int current_charset() const { return current_set_; }
-  int cell_height() const;      // of the current set
-  int grid_rows() const;        // 350 / cell_height()
+  int cell_height() const;  // of the current set
+  int grid_rows() const;    // 350 / cell_height()
 
   // Icons: an icon library as stored by the program ("IL" header, planar pictures).
   int register_icon_set(int set, const std::uint8_t* library, std::size_t size);
@@ -92,7 +100,7 @@ class Toolkit {
   // multiple of 8.
   int draw_icon(int window, int x, int y, int set, int icon);
 
-  // Frame styles 10 to 15 are empty until defined; 1 (single line) and 2 (double line) are built in.
+  // Styles 1 (single line) and 2 (double line) are built in; 10 to 15 are empty until defined.
   int define_frame_style(int style, const FrameStyle& pieces);
 
   // Windows. `handle` 0 asks for a new handle; a handle already held is reused.
@@ -125,10 +133,11 @@ class Toolkit {
   // picture: literal characters and edit characters '#' (digits), '}' (0x20..0xFF, a-z stored
   // upper case), '*' (any printable character as typed). buffer holds picture.size() characters
   // (and a terminator, not touched); its literal positions are filled from the picture.
-  // colours: {edit positions, literal positions}.
+  // colours: {edit positions, literal positions}; `attribute` colours the edit positions while
+  // the field has the focus; `fill` is shown in edit positions that hold a blank.
   int add_field(int item, int column, int row, std::string_view picture, char* buffer,
-                std::array<std::uint8_t, 2> colours, std::uint16_t options,
-                std::uint8_t attribute, char fill);
+                std::array<std::uint8_t, 2> colours, std::uint16_t options, std::uint8_t attribute,
+                char fill);
   // Never waits for the user unless nothing at all is waiting (then lets the machine wait).
   FormEvent poll_form();
   int move_focus(int item);
