@@ -1,8 +1,146 @@
 #include "screens/help.hpp"
 
-namespace ks {
+#include <cstddef>
+#include <cstdint>
 
-// Placeholder until the help pages are built: help returns at once.
-void HelpScreens::show_help() {}
+#include "pc/keyboard.hpp"
+#include "screens/colours.hpp"
+#include "screens/help_text.hpp"
+#include "screens/resources.hpp"
+
+namespace ks {
+namespace {
+
+constexpr std::uint16_t kPageDownKey = pc::program_key(pc::bios::PageDown);
+constexpr std::uint16_t kPageUpKey = pc::program_key(pc::bios::PageUp);
+constexpr std::uint16_t kEscKey = pc::program_key(pc::bios::Esc);
+
+constexpr tk::Rect kBackdropCorners{1, 1, 80, 25};
+constexpr tk::Rect kHelpCorners{4, 2, 77, 23};
+constexpr tk::Rect kKeypadCorners{35, 6, 71, 16};
+constexpr int kHelpInteriorRows = 20;
+constexpr std::string_view kHelpTitle = " H E L P ";
+
+// Both pages put their two buttons at the same places in the help window.
+constexpr int kButtonRow = 16;
+constexpr int kEscapeColumn = 35;
+constexpr int kTurnColumn = 54;
+constexpr int kEscapeItem = 1;
+constexpr int kTurnItem = 2;
+
+// What one poll of a help page asks for.
+enum class Step : std::uint8_t {
+  Nothing,  // nothing happened, or an item number the page does not have
+  Refuse,   // a key the page does not use: the click, and the page stays
+  Turn,     // to the other page
+  Leave,    // out of help
+};
+
+// The same on both pages but for the key that turns: PageDown on page 1, PageUp on page 2.
+// A key that turns the other way only clicks, as any key the page does not use.
+Step step_for(const tk::FormEvent& event, std::uint16_t turn_key) {
+  if (event.chosen != 0) {
+    if (event.item == kEscapeItem) return Step::Leave;
+    if (event.item == kTurnItem) return Step::Turn;
+    return Step::Nothing;
+  }
+  if (event.key == 0) return Step::Nothing;
+  if (event.key == turn_key) return Step::Turn;
+  if (event.key == kEscKey) return Step::Leave;
+  return Step::Refuse;
+}
+
+// Polls the form until the user turns the page or leaves; refused keys click.
+Step run_page(tk::Toolkit& kit, std::uint16_t turn_key) {
+  while (true) {
+    const Step step = step_for(kit.poll_form(), turn_key);
+    if (step == Step::Turn || step == Step::Leave) return step;
+    if (step == Step::Refuse) kit.click_sound();
+  }
+}
+
+void add_help_button(tk::Toolkit& kit, int item, std::string_view label, int column) {
+  kit.add_button(item, label, column, kButtonRow, frame::DoubleShadow, colour::Panel,
+                 colour::Panel);
+}
+
+}  // namespace
+
+int HelpScreens::text_group() const {
+  return s_.ConversionMode == 1 || s_.ConversionMode == 2 ? s_.ConversionMode : 0;
+}
+
+void HelpScreens::show_help() {
+  tk::Toolkit& kit = s_.toolkit;
+  LeaveHelp = false;
+
+  // The backdrop is laid out in the 25-row grid whatever set the caller left current, so that
+  // it covers the whole screen.
+  kit.select_charset(PlainSet);
+  kit.open_plain_window(HelpBackdrop, kBackdropCorners, colour::HelpBackdrop);
+  kit.clear_window(HelpBackdrop);
+  kit.open_window(HelpWindow, kHelpCorners, frame::DoubleExploding, colour::Help, kHelpTitle);
+
+  while (true) {
+    draw_page_one();
+    const Step step = run_page(kit, kPageDownKey);
+    kit.click_sound();
+    kit.end_form();
+    if (step == Step::Leave) break;
+    show_help_page_two();
+    if (LeaveHelp) break;
+  }
+
+  kit.close_window(HelpWindow);
+  kit.close_window(KeypadWindow);
+  kit.close_window(HelpBackdrop);
+}
+
+void HelpScreens::draw_page_one() {
+  tk::Toolkit& kit = s_.toolkit;
+  kit.select_charset(PlainSet);
+  // Scrolling the whole interior away also blanks whatever page 2 left in the window.
+  kit.scroll_window(HelpWindow, kHelpInteriorRows, 0);
+  const std::size_t first = static_cast<std::size_t>(text_group()) * HelpIntroLines;
+  for (std::size_t i = 0; i < HelpIntroLines; ++i)
+    kit.write_text(HelpWindow, 1, static_cast<int>(2 * i), HelpIntroText[first + i], colour::Help);
+  for (std::size_t i = 0; i < HelpNoteText.size(); ++i)
+    kit.write_text(HelpWindow, 1, 16 + static_cast<int>(i), HelpNoteText[i], colour::HelpNote);
+
+  kit.begin_form(HelpWindow, 2, kTurnItem);
+  add_help_button(kit, kEscapeItem, " escape ", kEscapeColumn);
+  add_help_button(kit, kTurnItem, " page down ", kTurnColumn);
+  kit.show_pointer();
+}
+
+void HelpScreens::show_help_page_two() {
+  tk::Toolkit& kit = s_.toolkit;
+  kit.select_charset(PlainSet);
+  kit.scroll_window(HelpWindow, kHelpInteriorRows, 0);
+  kit.write_text(HelpWindow, 6, 0, HelpKeypadText[0], colour::Help);
+  kit.write_text(HelpWindow, 6, 1, HelpKeypadText[1], colour::Help);
+  for (std::size_t i = 2; i < HelpKeypadText.size(); ++i)
+    kit.write_text(HelpWindow, 6, static_cast<int>(2 * (i - 1)), HelpKeypadText[i], colour::Help);
+
+  // The keypad window, its frame, shadow and text are all in the italic set.
+  kit.select_charset(ItalicSet);
+  kit.open_window(KeypadWindow, kKeypadCorners, frame::DoubleShadow, colour::Keypad, "");
+  const std::size_t first = static_cast<std::size_t>(text_group()) * HelpModeLines;
+  for (std::size_t i = 0; i < HelpModeLines; ++i)
+    kit.write_text(KeypadWindow, 1, static_cast<int>(2 * i), HelpModeText[first + i],
+                   colour::Keypad);
+
+  kit.begin_form(HelpWindow, 2, kEscapeItem);
+  // The buttons take the plain set, the one current when they are added.
+  kit.select_charset(PlainSet);
+  add_help_button(kit, kEscapeItem, " escape ", kEscapeColumn);
+  add_help_button(kit, kTurnItem, " page up ", kTurnColumn);
+  kit.show_pointer();
+
+  if (run_page(kit, kPageUpKey) == Step::Leave) LeaveHelp = true;
+  kit.click_sound();
+  kit.end_form();
+  kit.close_window(KeypadWindow);
+}
 
 }  // namespace ks

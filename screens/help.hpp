@@ -13,13 +13,20 @@ class HelpScreens {
   // work screen redraws itself afterwards.
   void show_help();
 
+  // Toolkit handles: 0 until the first visit, then the same handles on every later visit.
   int HelpBackdrop = 0;
   int HelpWindow = 0;
   int KeypadWindow = 0;
+  // Set by page 2 when the user leaves help from there rather than turning back to page 1.
   bool LeaveHelp = false;
 
  private:
+  // Page 2 and its event loop; on return LeaveHelp says whether to leave help.
   void show_help_page_two();
+  void draw_page_one();
+  // The text group of the mode in force: 1 or 2, and the empty group 0 for anything else, so
+  // that a mode the help has no text for shows blank pages rather than reading past the tables.
+  int text_group() const;
   Session& s_;
 };
 
