@@ -1,0 +1,301 @@
+// Saving the list to a text file whose name the user types.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "output/output.hpp"
+#include "pc/cp437.hpp"
+#include "screens/colours.hpp"
+#include "screens/resources.hpp"
+
+namespace ks {
+namespace {
+
+constexpr std::uint16_t kEnter = 0x000D;
+constexpr std::uint16_t kEsc = 0x001B;
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kSaveRule =
+    "---------------------------------------------------------------------------";
+static_assert(kSaveRule.size() == 75);
+constexpr std::string_view kHeader = "KeypadSpell   Telephone Number: ";
+static_assert(kHeader.size() == 32);
+constexpr int kNameStart = 13;  // the 14 name positions follow the 13 of the prompt
+constexpr int kFieldLength = 27;
+constexpr int kMaxLinkHops = 40;  // as the kernel: more is a loop
+
+// EntryText up to its terminator (seven characters as the work screen stores it).
+std::string_view entry_text(const Keypad& keypad) {
+  return {keypad.EntryText.data(), ::strnlen(keypad.EntryText.data(), keypad.EntryText.size())};
+}
+
+bool write_all(SaveIo& io, int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = io.write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) return false;  // nothing taken and no error: it would never end
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// The file a name stands for once its symbolic links are followed; empty when the links loop
+// or one of them cannot be read. `st` then describes that file and `exists` tells whether it is
+// there at all (a link may name a file not yet made).
+std::string resolve_links(const std::string& name, struct stat& st, bool& exists, int& error) {
+  namespace fs = std::filesystem;
+  std::string target = name;
+  for (int hops = 0; hops <= kMaxLinkHops; ++hops) {
+    if (::lstat(target.c_str(), &st) != 0) {
+      error = errno;
+      exists = false;
+      return error == ENOENT ? target : std::string();
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      exists = true;
+      return target;
+    }
+    std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+    if (n < 0 || static_cast<std::size_t>(n) >= link.size()) {
+      error = n < 0 ? errno : ENAMETOOLONG;
+      return {};
+    }
+    link.resize(static_cast<std::size_t>(n));
+    const fs::path next(link);
+    target = next.is_absolute() ? link : (fs::path(target).parent_path() / next).string();
+  }
+  error = ELOOP;
+  return {};
+}
+
+// A name for the new content beside the file it will replace; the caller creates it exclusively.
+std::string temporary_name(const std::filesystem::path& target, unsigned attempt) {
+  const std::filesystem::path folder = target.parent_path();
+  const std::string base = "." + target.filename().string() + ".ks" + std::to_string(::getpid()) +
+                           "-" + std::to_string(attempt);
+  return (folder.empty() ? std::filesystem::path(base) : folder / base).string();
+}
+
+// A device or a FIFO (a printer, /dev/null): there is nothing to replace, the bytes go straight
+// to it. O_NONBLOCK keeps a FIFO without a reader from hanging the program.
+SaveOutcome write_directly(const std::string& target, std::string_view content, SaveIo& io) {
+  const int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return SaveOutcome::CantOpen;
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+    ::close(fd);
+    return SaveOutcome::CantOpen;
+  }
+  const bool written = write_all(io, fd, content);
+  const bool closed = io.close(fd) == 0;
+  return written && closed ? SaveOutcome::Saved : SaveOutcome::CantWrite;
+}
+
+}  // namespace
+
+ssize_t SaveIo::write(int fd, const void* data, std::size_t size) {
+  return ::write(fd, data, size);
+}
+int SaveIo::fsync(int fd) {
+  return ::fsync(fd);
+}
+int SaveIo::close(int fd) {
+  return ::close(fd);
+}
+
+std::string compose_save_file(const Keypad& keypad) {
+  const int count = keypad.results.count;
+  std::string out;
+  out.reserve(static_cast<std::size_t>(count) * 9 + 256);
+  out += kHeader;
+  out += entry_text(keypad);
+  out += "    ";
+  out += std::to_string(count);
+  out += " WORDS";
+  out += kLineEnd;
+  out += kSaveRule;
+  out += kLineEnd;
+
+  int index = 0;
+  for (bool more = true; more;) {
+    for (int column = 1; column <= 8; ++column) {
+      if (++index > count) {
+        more = false;
+        break;
+      }
+      out += keypad.results.text(index);
+      out += "  ";
+    }
+    if (more) out += kLineEnd;
+  }
+  // A short list, or one that filled its last line, gets an empty line before the rule.
+  if (index <= 8) out += kLineEnd;
+  out += kLineEnd;
+  out += kSaveRule;
+  out += kLineEnd;
+  return out;
+}
+
+std::string typed_file_name(const std::array<char, 28>& field) {
+  std::string_view typed(field.data() + kNameStart, kFieldLength - kNameStart);
+  typed = typed.substr(0, ::strnlen(typed.data(), typed.size()));
+  const std::size_t last = typed.find_last_not_of(' ');
+  typed = last == std::string_view::npos ? std::string_view() : typed.substr(0, last + 1);
+  std::string name;
+  for (const char c : typed)
+    pc::append_utf8(name, pc::cp437_to_unicode(static_cast<std::uint8_t>(c)));
+  return name;
+}
+
+SaveOutcome write_save_file(const std::string& name, std::string_view content, SaveIo& io) {
+  namespace fs = std::filesystem;
+  if (name.empty()) return SaveOutcome::CantOpen;
+
+  struct stat st {};
+  bool exists = false;
+  int error = 0;
+  const std::string target = resolve_links(name, st, exists, error);
+  if (target.empty()) return SaveOutcome::CantOpen;
+  const fs::path target_path(target);
+  const std::string leaf = target_path.filename().string();
+  if (leaf.empty() || leaf == "." || leaf == "..") return SaveOutcome::CantOpen;
+
+  if (exists) {
+    if (S_ISDIR(st.st_mode)) return SaveOutcome::CantOpen;
+    if (!S_ISREG(st.st_mode)) return write_directly(target, content, io);
+    // The file must be one this user may write: a read-only file is not replaced behind its
+    // back, even though its folder would allow the rename.
+    const int probe = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (probe < 0) return SaveOutcome::CantOpen;
+    ::close(probe);
+  }
+
+  std::string temporary;
+  int fd = -1;
+  for (unsigned attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temporary = temporary_name(target_path, attempt);
+    // 0666 as a new file is made: the user's umask decides, as for any other program.
+    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) return SaveOutcome::CantOpen;
+
+  auto fail = [&](bool still_open) {
+    if (still_open) ::close(fd);
+    ::unlink(temporary.c_str());
+    return SaveOutcome::CantWrite;
+  };
+  if (exists) {
+    if (::fchmod(fd, st.st_mode & 07777) != 0) return fail(true);
+    // Owner and group too, where this user may set them (root may; others keep their own).
+    if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
+      [[maybe_unused]] const int ignored = ::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+    }
+  }
+  if (!write_all(io, fd, content)) return fail(true);
+  if (io.fsync(fd) != 0) return fail(true);
+  if (io.close(fd) != 0) return fail(false);
+  if (::rename(temporary.c_str(), target.c_str()) != 0) return fail(false);
+
+  // The rename itself reaches the disk with the folder; a folder that cannot be synced does not
+  // make the save fail, the file's bytes are safe already.
+  const std::string folder =
+      target_path.parent_path().empty() ? "." : target_path.parent_path().string();
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    [[maybe_unused]] const int synced = ::fsync(dir);
+    ::close(dir);
+  }
+  return SaveOutcome::Saved;
+}
+
+void Output::show_save_message() {
+  show_save_message(s_.write_protected == 1 ? kWriteProtectedMessage : kCantOpenMessage);
+}
+
+void Output::show_save_message(std::string_view text) {
+  tk::Toolkit& tk = s_.toolkit;
+  work_.close_work_windows();
+  tk.select_charset(PlainSet);
+  tk.open_window(MessageBox, {25, 8, 43, 14}, frame::DoubleExploding, colour::Alert, "");
+  // 17 columns inside: the write-protected text wraps into two lines.
+  tk.write_text(MessageBox, 1, 0, text, colour::Alert);
+  tk.begin_form(MessageBox, 1, 1);
+  tk.add_button(1, "  OK  ", 4, 2, frame::Double, colour::DialogButton, colour::DialogButton);
+  flush_keyboard();
+  tk.show_pointer();
+  for (;;) {
+    const tk::FormEvent event = tk.poll_form();
+    if ((event.chosen == 0 && event.key == kEnter) || (event.chosen == 1 && event.item == 1)) break;
+  }
+  tk.end_form();
+  tk.close_window(MessageBox);
+}
+
+void Output::save_list() {
+  if (s_.write_protected == 1) {
+    show_save_message();
+    return;
+  }
+  if (s_.keypad.EntryText[0] == '\0') return;
+
+  tk::Toolkit& tk = s_.toolkit;
+  tk.select_charset(PlainSet);
+  tk.open_window(SaveDialog, {10, 11, 50, 20}, frame::DoubleExploding, colour::Entry, "");
+  tk.begin_form(SaveDialog, 3, 3);
+  tk.add_button(1, " Save ", 8, 4, frame::DoubleShadow, colour::DialogButton, colour::DialogButton);
+  tk.add_button(2, " Cancel ", 21, 4, frame::DoubleShadow, colour::DialogButton,
+                colour::DialogButton);
+  tk.add_field(3, 1, 1, " File Name : **************", FileNameFieldText.data(),
+               {colour::Entry, colour::Entry}, 0x01A5, colour::Entry, '_');
+  flush_keyboard();
+  tk.show_pointer();
+
+  for (;;) {
+    const tk::FormEvent event = tk.poll_form();
+    if (event.key == kEsc) break;
+    if (event.chosen == 1 && event.item == 3 && event.key == kEnter) {
+      if (std::string_view(FileNameFieldText.data(), kFieldLength) == kEmptyFileNameField) continue;
+      save_named_file();
+      return;
+    }
+    if (event.chosen == 1 && event.item == 1) {
+      save_named_file();
+      return;
+    }
+    if (event.chosen == 1 && event.item == 2) break;
+  }
+  close_save_dialog();
+}
+
+// The save itself; any failure is told over the still open dialog, which then closes.
+void Output::save_named_file() {
+  const std::string name = typed_file_name(FileNameFieldText);
+  switch (write_save_file(name, compose_save_file(s_.keypad), *save_io)) {
+    case SaveOutcome::Saved:
+      break;
+    case SaveOutcome::CantOpen:
+      show_save_message(kCantOpenMessage);
+      break;
+    case SaveOutcome::CantWrite:
+      show_save_message(kCantWriteMessage);
+      break;
+  }
+  close_save_dialog();
+}
+
+void Output::close_save_dialog() {
+  s_.toolkit.end_form();
+  s_.toolkit.close_window(SaveDialog);
+  s_.toolkit.select_charset(BoldSet);
+}
+
+}  // namespace ks
