@@ -5,6 +5,7 @@
 
 #include "rig.hpp"
 #include "toolkit/fonts/standard_8x8.hpp"
+#include "work_screen.hpp"
 
 namespace {
 
@@ -268,6 +269,23 @@ TEST(Window, CharacterSetsAreCheckedAndFixTheGrid) {
   EXPECT_EQ(rig.kit.grid_rows(), 21);
   EXPECT_EQ(rig.kit.select_charset(kSet14), 0);
   EXPECT_EQ(rig.kit.grid_rows(), 25);
+}
+
+TEST(Window, WorkScreenCallsTogether) {
+  Rig rig;
+  tktest::WorkScreen screen(rig.kit);
+  screen.draw();
+  EXPECT_EQ(rig.row(14, 0).substr(32, 15), "\xB4 KEYPADSPELL \xC3");
+  EXPECT_EQ(rig.row(14, 5).substr(64, 12), " print [F4] ");
+  EXPECT_EQ(rig.row(14, 20).substr(64, 12), " exit [F10] ");
+  EXPECT_EQ(rig.row(14, 3).substr(10, 28), "\xBATelephone Number: _______ \xBA");
+  EXPECT_EQ(rig.row(8, 39).substr(35, 22), "Press PageUp or PageDn");
+  EXPECT_EQ(rig.row(8, 11).substr(21, 21), "\xB5  WORDS GENERATED  \xC6");
+  const pc::TextCursor& cursor = rig.machine.display.cursor();
+  EXPECT_TRUE(cursor.visible);
+  EXPECT_EQ(cursor.x, (11 + 18) * 8);
+  EXPECT_EQ(cursor.y, 3 * 14);
+  tktest::expect_golden(rig.machine.display, "work_screen");
 }
 
 TEST(Icon, DrawnOpaqueOnAWholeByteColumn) {
