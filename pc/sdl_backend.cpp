@@ -477,19 +477,19 @@ void SdlBackend::poll_events(Machine& machine) {
 }
 
 void SdlBackend::wait_for_input(Machine& machine) {
-  wait_events_until(machine, Clock::now() + std::chrono::milliseconds(kWaitSliceMs));
+  wait_events_until(machine, Clock::now() + std::chrono::milliseconds(kWaitSliceMs), true);
 }
 
 void SdlBackend::wait_ticks(Machine& machine, std::uint32_t n) {
   const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                         std::chrono::duration<double>(n * kSecondsPerTick));
   while (true) {
-    wait_events_until(machine, until);
+    wait_events_until(machine, until, false);
     if (Clock::now() >= until) break;
   }
 }
 
-void SdlBackend::wait_events_until(Machine& machine, Clock::time_point until) {
+void SdlBackend::wait_events_until(Machine& machine, Clock::time_point until, bool until_input) {
   check_power_off();
   if (audio_) audio_->close_if_idle(Clock::now());
   if (!window_) {
@@ -504,7 +504,10 @@ void SdlBackend::wait_events_until(Machine& machine, Clock::time_point until) {
   handle_pending_events(machine);
   present_if_needed(machine);
   check_power_off();
-  if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) {
+  // Input that came while the program was busy is answered now, not after a sleep.
+  const bool input_waiting = machine.keyboard.waiting() || machine.mouse.has_event();
+  if (!(until_input && input_waiting) &&
+      SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
     if (left.count() > 0) {
       const int timeout = static_cast<int>(std::min<std::int64_t>(left.count(), kWaitSliceMs));

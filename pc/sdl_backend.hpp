@@ -124,8 +124,9 @@ class SdlBackend : public Backend {
   void open_window(Machine& machine);
   void close_window(Machine& machine);
   // Sleeps on the window system's events until `until` or the first event, then handles every
-  // pending event. Presents first when the picture is out of date.
-  void wait_events_until(Machine& machine, Clock::time_point until);
+  // pending event. Presents first when the picture is out of date. With `until_input`, input that
+  // is already waiting (keys or clicks) ends the wait before it sleeps.
+  void wait_events_until(Machine& machine, Clock::time_point until, bool until_input);
   void handle_pending_events(Machine& machine);
   void handle_event(Machine& machine, const SDL_Event& event);
   void present_if_needed(Machine& machine);

@@ -16,6 +16,7 @@
 #                     has been undone)
 #   click X Y         left click at screen pixel (X, Y), placed through the window's letterbox
 #   rclick X Y        right click
+#   resize W H        the window resized to W x H (Alt+Enter, full screen, is "key alt+Return")
 #   sleep SECONDS
 #   pointer shown|hidden   the system's mouse pointer over the window is (not) visible
 #   shot NAME         screenshot of the window once it is still, compared with the headless
@@ -180,6 +181,9 @@ for action in "${actions[@]}"; do
       read -r wx wy <<<"$("$tool" point "$x" "$y" "$w" "$h" "${square_flag[@]}")"
       button=1; [ "$cmd" = rclick ] && button=3
       xdotool mousemove --window "$window" "$wx" "$wy" click "$button" ;;
+    resize)  # from the top left corner, so that the whole window stays on the screen
+      xdotool windowmove --sync "$window" 0 0
+      xdotool windowsize --sync "$window" $rest ;;
     sleep) sleep "$rest" ;;
     pointer)
       sleep 0.2

@@ -4,8 +4,9 @@
 //       Checks that a screenshot of the window shows the 640 x 350 screen SCREEN.png (a headless
 //       shot): bars black, and inside the letterboxed picture, with square pixels, every screen
 //       pixel a uniform block of its colour; at the 4:3 shape, every window pixel either the
-//       screen pixel under its centre or a blend of it with one neighbour, never two blended
-//       pixels side by side, and every screen pixel shown pure somewhere ("sharp bilinear").
+//       screen pixel under its centre or a blend of it with a neighbour (or, at a corner, with
+//       three), one boundary blended over at most one window pixel, and every screen pixel shown
+//       pure somewhere ("sharp bilinear").
 //   window_tool point X Y W H [--square]
 //       The window pixel at the centre of screen pixel (X, Y) in a W x H window.
 //   window_tool close WINDOW_ID
@@ -161,8 +162,26 @@ int compare(int argc, char** argv) {
         across = dy != 0 ? std::min(p.y, ny) : std::min(p.x, nx);
       }
       if (vertical + horizontal == 0) {
-        report(x, y, "neither the screen pixel under it nor a blend with a neighbour");
-        continue;
+        // Where a row boundary crosses a column boundary, the four pixels around the corner mix.
+        bool corner = false;
+        for (const auto& [dx, dy] : {std::pair{-1, -1}, {1, -1}, {-1, 1}, {1, 1}}) {
+          const int nx = p.x + dx, ny = p.y + dy;
+          if (nx < 0 || ny < 0 || nx >= pc::kScreenWidth || ny >= pc::kScreenHeight) continue;
+          const std::uint8_t* block[4] = {want, screen.at(nx, p.y), screen.at(p.x, ny),
+                                          screen.at(nx, ny)};
+          bool inside_block = true;
+          for (int c = 0; c < 3; ++c) {
+            int lo = 255, hi = 0;
+            for (const std::uint8_t* b : block)
+              lo = std::min<int>(lo, b[c]), hi = std::max<int>(hi, b[c]);
+            if (v[c] < lo - 1 || v[c] > hi + 1) inside_block = false;
+          }
+          corner = corner || inside_block;
+        }
+        if (!corner) {
+          report(x, y, "neither the screen pixel under it nor a blend with its neighbours");
+          continue;
+        }
       }
       ++blended;
       if (vertical + horizontal == 1) {
