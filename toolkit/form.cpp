@@ -173,7 +173,8 @@ int Toolkit::add_button(int item, std::string_view label, int column, int row, s
   const FrameStyle* st = s.style(frame, defined);
   if (!defined) return kErrorUndefined;
   const detail::Window& w = s.windows[s.form.window];
-  detail::Item it;
+  detail::Item& it = s.form.items[item];
+  it = detail::Item{};
   it.kind = Kind::Button;
   it.glyphs = s.charsets[current_set_];
   const int h = it.glyphs.height;
@@ -188,7 +189,6 @@ int Toolkit::add_button(int item, std::string_view label, int column, int row, s
   it.frame_attribute = frame_attribute;
   it.label_attribute = label_attribute;
   it.hot_key = hot_key;
-  s.form.items[item] = std::move(it);
   if (s.form.shown) {
     s.draw_item(item, true);
     s.raster.touch();
@@ -205,7 +205,8 @@ int Toolkit::add_field(int item, int column, int row, std::string_view picture, 
       buffer == nullptr || column < 0 || row < 0)
     return kErrorArgument;
   const detail::Window& w = s.windows[s.form.window];
-  detail::Item it;
+  detail::Item& it = s.form.items[item];
+  it = detail::Item{};
   it.kind = Kind::Field;
   it.glyphs = s.charsets[current_set_];
   const int h = it.glyphs.height;
@@ -218,7 +219,6 @@ int Toolkit::add_field(int item, int column, int row, std::string_view picture, 
   it.focus_attribute = attribute;
   it.options = options;
   it.fill = fill;
-  s.form.items[item] = std::move(it);
   if (s.form.shown) {
     s.draw_item(item, true);
     if (s.form.focus == item) s.place_cursor();
