@@ -8,7 +8,6 @@
 namespace tk {
 
 using detail::FieldEditor;
-using detail::Glyphs;
 using Kind = detail::Item::Kind;
 
 namespace {

@@ -3,6 +3,8 @@
 #include "toolkit/toolkit.hpp"
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 #include "toolkit/fonts/standard_8x14.hpp"
 #include "toolkit/fonts/standard_8x8.hpp"
