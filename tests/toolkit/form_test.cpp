@@ -125,6 +125,7 @@ TEST(Form, FieldEditing) {
       {"no room after the last", "Tel: #####", beep, "", typed("123456"), "Tel: 12345", 1, 10},
       {"refused silently", "Tel: #####", 0, "", typed("a"), "Tel:      ", 0, 5},
       {"} stores upper case", "}}}}}", beep, "", typed("ab1\x82~"), "AB1\x82~", 0, 5},
+      {"} refuses only past the last position", "}}", beep, "", typed("abc"), "AB", 1, 2},
       {"* keeps the case", "*****", beep, "", typed("aB c"), "aB c ", 0, 4},
       {"* refuses DEL", "*****", beep, "", typed("\x7F"), "     ", 1, 0},
       {"text blanked without keep", "Tel: #####", beep, "     999", {}, "Tel:      ", 0, 5},
