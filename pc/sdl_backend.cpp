@@ -370,6 +370,8 @@ AdapterType SdlBackend::detect_adapter() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_APP_NAME, "KeypadSpell");
+  // A program that waits at a menu for hours must not keep the screen saver away.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
 
   // Only drivers that show something to a person: SDL would otherwise fall back to its invisible
   // offscreen and dummy drivers and report success. A driver the user asks for comes first.
@@ -429,8 +431,9 @@ void SdlBackend::open_window(Machine& machine) {
     factor = fitting_factor({usable.w, usable.h}, options_.square_pixels);
   }
   const PixelSize size = window_size(factor, options_.square_pixels);
-  w->window = SDL_CreateWindow("KeypadSpell", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               size.width, size.height, SDL_WINDOW_RESIZABLE);
+  w->window =
+      SDL_CreateWindow("KeypadSpell", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                       size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!w->window) throw std::runtime_error(sdl_error("cannot open the window"));
   const PixelSize smallest = picture_shape(options_.square_pixels);
   SDL_SetWindowMinimumSize(w->window, smallest.width / 2, smallest.height / 2);
@@ -530,93 +533,91 @@ void SdlBackend::handle_pending_events(Machine& machine) {
 
 void SdlBackend::handle_event(Machine& machine, const SDL_Event& e) {
   Window& w = *window_;
-  {
-    switch (e.type) {
-      case SDL_QUIT:
-        power_off_ = true;
-        break;
-      case SDL_WINDOWEVENT:
-        switch (e.window.event) {
-          case SDL_WINDOWEVENT_CLOSE:
-            power_off_ = true;
-            break;
-          case SDL_WINDOWEVENT_EXPOSED:
-          case SDL_WINDOWEVENT_SHOWN:
-          case SDL_WINDOWEVENT_RESIZED:
-          case SDL_WINDOWEVENT_SIZE_CHANGED:
-          case SDL_WINDOWEVENT_MAXIMIZED:
-          case SDL_WINDOWEVENT_RESTORED:
-            w.out_of_date = true;
-            break;
-          default:
-            break;
-        }
-        break;
-      case SDL_RENDER_DEVICE_RESET:
-        // Every texture is gone; both are made again at the next frame.
-        if (w.target) SDL_DestroyTexture(w.target);
-        if (w.frame) SDL_DestroyTexture(w.frame);
-        w.target = w.frame = nullptr;
-        w.target_size = {};
-        w.out_of_date = true;
-        break;
-      case SDL_RENDER_TARGETS_RESET:
-        w.out_of_date = true;
-        break;
-      case SDL_KEYDOWN: {
-        const auto sym = e.key.keysym.sym;
-        const auto mod = static_cast<std::uint16_t>(e.key.keysym.mod);
-        if (is_fullscreen_toggle(sym, mod)) {
-          if (e.key.repeat == 0) {
-            const bool full = (SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
-                              SDL_WINDOW_FULLSCREEN_DESKTOP;
-            SDL_SetWindowFullscreen(w.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-            w.out_of_date = true;
-          }
-        } else if (const auto code = bios_code_for_key(sym, mod)) {
-          machine.keyboard.push(*code);  // a full buffer drops the key, as the BIOS does
-        }
-        break;
+  switch (e.type) {
+    case SDL_QUIT:
+      power_off_ = true;
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          power_off_ = true;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+          w.out_of_date = true;
+          break;
+        default:
+          break;
       }
-      case SDL_TEXTINPUT:
-        for (const std::uint16_t code : bios_codes_for_text(e.text.text)) {
-          machine.keyboard.push(code);
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      // Every texture is gone; both are made again at the next frame.
+      if (w.target) SDL_DestroyTexture(w.target);
+      if (w.frame) SDL_DestroyTexture(w.frame);
+      w.target = w.frame = nullptr;
+      w.target_size = {};
+      w.out_of_date = true;
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+      w.out_of_date = true;
+      break;
+    case SDL_KEYDOWN: {
+      const auto sym = e.key.keysym.sym;
+      const auto mod = static_cast<std::uint16_t>(e.key.keysym.mod);
+      if (is_fullscreen_toggle(sym, mod)) {
+        if (e.key.repeat == 0) {
+          const bool full = (SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                            SDL_WINDOW_FULLSCREEN_DESKTOP;
+          SDL_SetWindowFullscreen(w.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+          w.out_of_date = true;
         }
-        break;
-      case SDL_MOUSEMOTION: {
-        const auto [ox, oy] = w.to_output(e.motion.x, e.motion.y);
-        const ScreenPoint p = clamped_screen_point(w.destination(), ox, oy);
-        machine.mouse.move_to(p.x, p.y);
-        break;
+      } else if (const auto code = bios_code_for_key(sym, mod)) {
+        machine.keyboard.push(*code);  // a full buffer drops the key, as the BIOS does
       }
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP: {
-        if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT) break;
-        const MouseButton button =
-            e.button.button == SDL_BUTTON_LEFT ? MouseButton::Left : MouseButton::Right;
-        bool& delivered = w.press_delivered[static_cast<std::size_t>(button)];
-        const auto [ox, oy] = w.to_output(e.button.x, e.button.y);
-        const PixelRect dest = w.destination();
-        if (e.type == SDL_MOUSEBUTTONDOWN) {
-          // A press in the black bars hits nothing on the screen, so it is not passed on.
-          const auto p = screen_point(dest, ox, oy);
-          if (!p) break;
-          machine.mouse.move_to(p->x, p->y);
-          machine.mouse.push({MouseEvent::Kind::Press, button, p->x, p->y});
-          delivered = true;
-        } else if (delivered) {
-          // The release of a press that was passed on always follows it, at the nearest edge
-          // when it happens outside the picture.
-          const ScreenPoint p = clamped_screen_point(dest, ox, oy);
-          machine.mouse.move_to(p.x, p.y);
-          machine.mouse.push({MouseEvent::Kind::Release, button, p.x, p.y});
-          delivered = false;
-        }
-        break;
-      }
-      default:
-        break;
+      break;
     }
+    case SDL_TEXTINPUT:
+      for (const std::uint16_t code : bios_codes_for_text(e.text.text)) {
+        machine.keyboard.push(code);
+      }
+      break;
+    case SDL_MOUSEMOTION: {
+      const auto [ox, oy] = w.to_output(e.motion.x, e.motion.y);
+      const ScreenPoint p = clamped_screen_point(w.destination(), ox, oy);
+      machine.mouse.move_to(p.x, p.y);
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT) break;
+      const MouseButton button =
+          e.button.button == SDL_BUTTON_LEFT ? MouseButton::Left : MouseButton::Right;
+      bool& delivered = w.press_delivered[static_cast<std::size_t>(button)];
+      const auto [ox, oy] = w.to_output(e.button.x, e.button.y);
+      const PixelRect dest = w.destination();
+      if (e.type == SDL_MOUSEBUTTONDOWN) {
+        // A press in the black bars hits nothing on the screen, so it is not passed on.
+        const auto p = screen_point(dest, ox, oy);
+        if (!p) break;
+        machine.mouse.move_to(p->x, p->y);
+        machine.mouse.push({MouseEvent::Kind::Press, button, p->x, p->y});
+        delivered = true;
+      } else if (delivered) {
+        // The release of a press that was passed on always follows it, at the nearest edge
+        // when it happens outside the picture.
+        const ScreenPoint p = clamped_screen_point(dest, ox, oy);
+        machine.mouse.move_to(p.x, p.y);
+        machine.mouse.push({MouseEvent::Kind::Release, button, p.x, p.y});
+        delivered = false;
+      }
+      break;
+    }
+    default:
+      break;
   }
   sync_pointer(machine);
 }
