@@ -140,12 +140,15 @@ class Toolkit {
                 char fill);
   // Never waits for the user unless nothing at all is waiting (then lets the machine wait).
   FormEvent poll_form();
+  // Redraws the item that loses the focus and the one that gets it; on a form not yet drawn it
+  // draws all its items, as the first poll would.
   int move_focus(int item);
   int focus() const;
   int end_form();
 
   // Light-bar menu. entries[0] is the box title, entries[1..count] the entries (an empty entry is
-  // a separator). Returns the key code when state comes back kMenuKey, else 0.
+  // a separator). Returns the key code when state comes back kMenuKey, else 0. A continue with no
+  // box shown creates it.
   std::uint16_t light_bar(int column, int row, std::uint8_t box_style, std::uint8_t box_attribute,
                           std::uint8_t entry_attribute, std::uint8_t bar_attribute, int count,
                           std::span<const std::string_view> entries, std::int16_t& current,
