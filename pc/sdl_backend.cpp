@@ -374,9 +374,11 @@ AdapterType SdlBackend::detect_adapter() {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
 
   // Only drivers that show something to a person: SDL would otherwise fall back to its invisible
-  // offscreen and dummy drivers and report success. A driver the user asks for comes first.
+  // offscreen and dummy drivers and report success. When the user names drivers in
+  // SDL_VIDEODRIVER, only the real ones among them are tried (naming none of them means no
+  // display); otherwise x11, wayland and kmsdrm in turn.
   std::vector<std::string> candidates;
-  if (const char* wanted = std::getenv("SDL_VIDEODRIVER")) {
+  if (const char* wanted = std::getenv("SDL_VIDEODRIVER"); wanted && *wanted) {
     std::string_view list = wanted;
     while (!list.empty()) {
       const std::size_t comma = list.find(',');
@@ -384,11 +386,8 @@ AdapterType SdlBackend::detect_adapter() {
       if (allowed_video_driver(name)) candidates.emplace_back(name);
       list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
     }
-  }
-  for (const char* name : {"x11", "wayland", "kmsdrm"}) {
-    if (std::find(candidates.begin(), candidates.end(), name) == candidates.end()) {
-      candidates.emplace_back(name);
-    }
+  } else {
+    candidates = {"x11", "wayland", "kmsdrm"};
   }
   for (const std::string& name : candidates) {
     // Without a runtime folder there is no Wayland session, and asking would only print noise.
