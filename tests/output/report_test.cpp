@@ -1,0 +1,308 @@
+// F4 on the work screen, run headless: the report's bytes, the progress window, Esc, and the
+// printer that is not ready, comes back, or breaks off in the middle.
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <sstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "app/program.hpp"
+#include "tests/output/harness.hpp"
+#include "tests/support/golden.hpp"
+#include "tests/support/run_script.hpp"
+
+namespace ks::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kRule(80, '-');
+const std::string kEntry2 = "key Enter\ntype 2\nkey Enter\n";
+const std::string kEntry2222222 = "key Enter\ntype 2222222\nkey Enter\n";
+
+std::string page_header(const std::string& entry, int count, int page) {
+  return "\rKEYPADSPELL CONVERTER    Telephone Number: " + entry + "  " + std::to_string(count) +
+         " WORDS    page " + std::to_string(page) + " \n\r" + kRule;
+}
+
+// The report of the words of 2222222, as laid out for the printer: 243 full lines of nine,
+// 57 to a page; the finishing call's lone CR, the rule and FF end the fifth page.
+std::string full_report() {
+  std::string report;
+  int index = 0;
+  for (int page = 1; page <= 5; ++page) {
+    report += page_header("2222222", 2187, page);
+    for (int line = 0; line < (page < 5 ? 57 : 15); ++line) {
+      for (int c = 0; c < 9; ++c) report += words_of_twos(index++, 7) + "  ";
+      report += "\r";
+    }
+    if (page == 5) report += "\r";
+    report += kRule + "\f";
+  }
+  return report;
+}
+
+// The progress window's line of text (screen row 22, from the window's left frame).
+std::string progress_line(const pc::Shot& shot) {
+  return cells(shot, 22, 4, 66);
+}
+
+// Before any mode was chosen the entry is empty: both commands return without a window, and the
+// printer is not even looked at.
+TEST(Report, AnEmptyEntryIsRefusedSilently) {
+  WorkFolder folder;
+  pc::HeadlessBackend backend({});
+  pc::MachineOptions mo;
+  mo.printer_target = (folder / "printer.prn").string();
+  pc::Machine machine(backend, mo);
+  std::ostringstream out;
+  Program program(machine, out);
+  program.start_up();
+  program.toolkit.select_charset(2);
+  program.output.print_list();
+  program.output.save_list();
+  EXPECT_EQ(program.output.ProgressWindow, 0);
+  EXPECT_EQ(program.output.PrinterDialog, 0);
+  EXPECT_EQ(program.output.SaveDialog, 0);
+  EXPECT_EQ(program.toolkit.current_charset(), 2);
+  EXPECT_EQ(backend.waits(), 0u);
+  EXPECT_TRUE(fs::is_empty(folder.path()));
+}
+
+TEST(Report, WorkedExampleBytesAndTheFinalMessage) {
+  const ks::testing::Run run = run_script(kEntry2 + "key F4\nshot end\nkey Enter\nshot after\n");
+  EXPECT_EQ(run.printed,
+            "\rKEYPADSPELL CONVERTER    Telephone Number: 2        3 WORDS    page 1 "
+            "\n\r" +
+                kRule + "A        B        C        \n\r" + kRule + "\f");
+  const pc::Shot& end = run.shots.at("end");
+  EXPECT_EQ(progress_line(end),
+            "   Printing word #0003 of 3 words.  Finished! Press a key" + std::string(9, ' '));
+  EXPECT_TRUE(matches_golden(end, "output/progress_end"));
+  // The key closes the window; the work screen is drawn again.
+  EXPECT_FALSE(shows(run.shots.at("after"), "Printing word"));
+  EXPECT_TRUE(shows(run.shots.at("after"), "print [F4]"));
+}
+
+TEST(Report, FullListIsFivePagesAndTheCounterEndsAt2187) {
+  const ks::testing::Run run = run_script(kEntry2222222 + "key F4\nshot end\nkey Enter\n");
+  EXPECT_TRUE(run.printed == full_report()) << "the report differs from the expected bytes";
+  const std::string line = progress_line(run.shots.at("end"));
+  EXPECT_EQ(line.substr(3, 33), "Printing word #2187 of 2187 words");
+  EXPECT_EQ(line.find(".  Finished! Press a key"), 36u);
+}
+
+TEST(Report, ShortListsEndTheirOnlyLineThemselves) {
+  struct Case {
+    std::string script;
+    std::string entry;
+    std::string results;
+    int count;
+    std::string final_line;
+  };
+  const std::vector<Case> cases = {
+      // Word-to-number mode: the one result.
+      {"key Down\nkey Enter\ntype HELLO\nkey Enter\n", "HELLO  ", "43556    ", 1,
+       "   Printing word #0001 of 1 words.  Finished! Press a key"},
+      // Printing before any conversion: no results, the counter still at #0001.
+      {"key Enter\n", "       ", "", 0,
+       "   Printing word #0001 of 0 words.  Finished! Press a key"},
+  };
+  for (const Case& c : cases) {
+    const ks::testing::Run run = run_script(c.script + "key F4\nshot end\nkey Enter\n");
+    EXPECT_EQ(run.printed, page_header(c.entry, c.count, 1) + c.results + "\n\r" + kRule + "\f")
+        << c.entry;
+    EXPECT_EQ(progress_line(run.shots.at("end")), c.final_line + std::string(9, ' ')) << c.entry;
+  }
+}
+
+// Keys typed while the report runs are looked at between lines: Esc ejects the page at once,
+// any other key is taken and has no effect.
+TEST(Report, EscBetweenLinesEjectsThePageWithoutTheClosingRule) {
+  const std::string first_line = [] {
+    std::string line;
+    for (int i = 0; i < 9; ++i) line += words_of_twos(i, 7) + "  ";
+    return line + "\r";
+  }();
+  struct Case {
+    std::string ahead;
+    std::string printed;
+  };
+  for (const Case& c : {Case{"Esc", page_header("2222222", 2187, 1) + "\f"},
+                        Case{"x Esc", page_header("2222222", 2187, 1) + first_line + "\f"}}) {
+    const ks::testing::Run run =
+        run_script(kEntry2222222 + "key F4\nahead " + c.ahead + "\nshot end\nkey Enter\n");
+    EXPECT_EQ(run.printed, c.printed) << c.ahead;
+    const std::string line = progress_line(run.shots.at("end"));
+    EXPECT_EQ(line.substr(30, 30), " words.  Aborting! Press a key") << c.ahead;
+  }
+}
+
+// What the program showed each time it waited while the not-ready dialog could be up, and a
+// mark drawn on the work screen before the dialog first came, which only a redraw removes.
+struct DialogWatch {
+  static constexpr int kX = 40, kY = 250;  // inside the results window, clear of the dialog
+  bool seen = false;
+  std::vector<bool> mark_kept;  // one entry for each wait with the dialog on the screen
+
+  void operator()(pc::Machine& m) {
+    const bool dialog = screen_shows(m, "Printer Not Ready");
+    if (dialog) {
+      seen = true;
+      mark_kept.push_back(m.display.pixels()[kY * pc::kScreenWidth + kX] == 12);
+    } else if (!seen) {
+      for (int y = kY - 2; y <= kY + 2; ++y)
+        for (int x = kX - 2; x <= kX + 2; ++x) m.display.set_pixel(x, y, 12);
+    }
+  }
+};
+
+TEST(PrinterNotReady, DialogDiscardsKeysTypedBeforeItIgnoresEscAndCancels) {
+  WorkFolder folder;
+  DialogWatch watch;
+  HookedOptions options;
+  options.printer_target = (folder / "missing" / "printer.prn").string();
+  options.on_wait = std::ref(watch);
+  const HookedRun run = run_hooked(kEntry2 +
+                                       "key F4\nahead Enter Enter\nshot dialog\n"
+                                       "key Esc\nkey Enter\nshot again\n"
+                                       "key Tab\nkey Enter\nshot after\n",
+                                   options);
+  // Two Enter typed ahead did not choose Try Again (no redraw), nor did Esc; Try Again with
+  // the printer still away drew the work screen and the dialog again.
+  EXPECT_EQ(watch.mark_kept, (std::vector<bool>{true, true, false, false}));
+  const pc::Shot& dialog = run.shots.at("dialog");
+  EXPECT_EQ(cells(dialog, 9, 26, 29), "     Printer Not Ready       ");
+  EXPECT_TRUE(shows(dialog, "Try Again"));
+  EXPECT_TRUE(shows(run.shots.at("again"), "Printer Not Ready"));
+  // Cancel: no report, no progress window, the work screen again.
+  const pc::Shot& after = run.shots.at("after");
+  EXPECT_FALSE(shows(after, "Printer Not Ready"));
+  EXPECT_FALSE(shows(after, "Printing word"));
+  EXPECT_TRUE(shows(after, "print [F4]"));
+  EXPECT_FALSE(fs::exists(folder / "missing"));
+}
+
+TEST(PrinterNotReady, TryAgainOnceThePrinterIsBackPrintsTheReport) {
+  WorkFolder folder;
+  const fs::path later = folder / "later";
+  HookedOptions options;
+  options.printer_target = (later / "printer.prn").string();
+  options.on_wait = [&](pc::Machine& m) {
+    if (!fs::exists(later) && screen_shows(m, "Printer Not Ready")) fs::create_directory(later);
+  };
+  const HookedRun run =
+      run_hooked(kEntry2 + "key F4\nshot dialog\nkey Enter\nshot end\nkey Enter\n", options);
+  EXPECT_TRUE(shows(run.shots.at("dialog"), "Printer Not Ready"));
+  EXPECT_TRUE(matches_golden(run.shots.at("dialog"), "output/printer_not_ready"));
+  EXPECT_TRUE(shows(run.shots.at("end"), "Finished! Press a key"));
+  EXPECT_FALSE(shows(run.shots.at("end"), "Printer Not Ready"));
+  EXPECT_EQ(read_file(later / "printer.prn"),
+            page_header("2      ", 3, 1) + "A        B        C        \n\r" + kRule + "\f");
+}
+
+TEST(PrinterPipe, ACommandGetsTheWholeReportAndItsFailureIsShown) {
+  WorkFolder folder;
+  struct Case {
+    std::string command;
+    std::string message;
+  };
+  for (const Case& c : {Case{"|cat > piped.prn", ".  Finished! Press a key"},
+                        Case{"|cat > piped.prn; exit 3", ".  Failed!   Press a key"}}) {
+    RunOptions options;
+    options.printer_target = c.command;
+    const ks::testing::Run run = run_script(kEntry2 + "key F4\nshot end\nkey Enter\n", options);
+    // The end of the job closed the pipe: cat saw the end of its input and wrote it all.
+    EXPECT_EQ(read_file(folder / "piped.prn"),
+              page_header("2      ", 3, 1) + "A        B        C        \n\r" + kRule + "\f")
+        << c.command;
+    EXPECT_EQ(progress_line(run.shots.at("end")).substr(33, 24), c.message) << c.command;
+  }
+}
+
+// A printer pipe whose reader goes away in the middle of the report. The pipe is made one page
+// small, so the writes stop at a fixed place; once they have stopped the reader closes its end
+// and the write under way fails. A new reader comes while the dialog is up.
+TEST(PrinterPipe, BrokenPipeShowsTheDialogAndTryAgainGoesOnWithTheNextLine) {
+  WorkFolder folder;
+  const fs::path fifo = folder / "printer.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int first = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(first, 0);
+  ASSERT_GE(::fcntl(first, F_SETPIPE_SZ, 4096), 0);
+
+  std::atomic<int> taken_by_first{0};
+  std::thread breaker([&] {
+    int last = -1, quiet = 0;
+    for (int i = 0; i < 1000 && quiet < 30; ++i) {  // at most 10 s
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      int n = 0;
+      ::ioctl(first, FIONREAD, &n);
+      quiet = n > 0 && n == last ? quiet + 1 : 0;
+      last = n;
+    }
+    taken_by_first = last;
+    ::close(first);
+  });
+
+  std::string rest;
+  std::thread second_reader;
+  HookedOptions options;
+  options.printer_target = fifo.string();
+  options.on_wait = [&](pc::Machine& m) {
+    if (!second_reader.joinable() && screen_shows(m, "Printer Not Ready")) {
+      const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+      ASSERT_GE(fd, 0);
+      second_reader = std::thread([fd, &rest] {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        char buffer[4096];
+        for (;;) {
+          const ssize_t n = ::read(fd, buffer, sizeof buffer);
+          if (n > 0) {
+            rest.append(buffer, static_cast<std::size_t>(n));
+            continue;
+          }
+          // No writer yet (the dialog is still up) or the end of the report.
+          if (n == 0 && !rest.empty()) break;
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ::close(fd);
+      });
+    }
+  };
+  const HookedRun run =
+      run_hooked(kEntry2222222 + "key F4\nshot dialog\nkey Enter\nshot end\nkey Enter\n", options);
+  breaker.join();
+  if (second_reader.joinable()) second_reader.join();
+
+  EXPECT_TRUE(shows(run.shots.at("dialog"), "Printer Not Ready"));
+  // The report went on to its end, but a part of it was lost: it is not called finished.
+  // The progress window, drawn again after Try Again, ends with the message for a lost part.
+  const pc::Shot& end = run.shots.at("end");
+  EXPECT_EQ(progress_line(end),
+            "   Printing word #2187 of 2187 words.  Failed!   Press a key      ");
+  EXPECT_EQ(cells(end, 21, 3, 3), "╔══");
+  EXPECT_EQ(cells(end, 23, 70, 1), "╝");
+  EXPECT_GT(taken_by_first, 3000);
+  // The second reader got the report from the start of a line to its end: the failed line's
+  // remainder was dropped and nothing was sent twice.
+  const std::string report = full_report();
+  ASSERT_FALSE(rest.empty());
+  ASSERT_LT(rest.size(), report.size() - static_cast<std::size_t>(taken_by_first.load()));
+  const std::size_t start = report.size() - rest.size();
+  EXPECT_EQ(report.substr(start), rest);
+  // Page 1: the 156-byte header and rule, then result lines of 82 bytes.
+  ASSERT_GT(start, 156u);
+  EXPECT_EQ((start - 156) % 82, 0u);
+  EXPECT_EQ(report.substr(start, 7), words_of_twos(static_cast<int>((start - 156) / 82 * 9), 7));
+}
+
+}  // namespace
+}  // namespace ks::testing

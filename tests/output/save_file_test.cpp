@@ -1,0 +1,309 @@
+// The save file's bytes and what a save does to the file system, without the screens.
+
+#include <fcntl.h>
+#include <sys/fsuid.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <sstream>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "output/output.hpp"
+#include "tests/output/harness.hpp"
+
+namespace ks::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kRule(75, '-');
+
+std::vector<std::string> lines_of(const std::string& file) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = file.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(file.substr(start, end - start));
+  EXPECT_EQ(start, file.size()) << "the file does not end with CR LF";
+  return lines;
+}
+
+mode_t mode_of(const fs::path& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0);
+  return st.st_mode & 07777;
+}
+
+std::vector<std::string> names_in(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(SaveFile, WorkedExampleOfTheEntry2IsFiveLines) {
+  TestKeypad k;
+  k.keypad.set_entry("2");
+  k.keypad.number_to_words();
+  EXPECT_EQ(compose_save_file(k.keypad), "KeypadSpell   Telephone Number: 2          3 WORDS\r\n" +
+                                             kRule +
+                                             "\r\n"
+                                             "A        B        C        \r\n"
+                                             "\r\n" +
+                                             kRule + "\r\n");
+}
+
+TEST(SaveFile, FullListIs273LinesOfEightAndOneOfThreeThenTheRule) {
+  TestKeypad k;
+  k.keypad.set_entry("2222222");
+  k.keypad.number_to_words();
+  ASSERT_EQ(k.keypad.results.count, 2187);
+  const std::vector<std::string> lines = lines_of(compose_save_file(k.keypad));
+  ASSERT_EQ(lines.size(), 2u + 273 + 1 + 1);
+  EXPECT_EQ(lines[0], "KeypadSpell   Telephone Number: 2222222    2187 WORDS");
+  EXPECT_EQ(lines[1], kRule);
+  int index = 0;
+  for (std::size_t l = 2; l < 2 + 274; ++l) {
+    std::string expected;
+    for (int c = 0; c < 8 && index < 2187; ++c) expected += words_of_twos(index++, 7) + "  ";
+    ASSERT_EQ(lines[l], expected) << "line " << l + 1;
+  }
+  EXPECT_EQ(lines[275].size(), 27u);
+  EXPECT_EQ(lines[276], kRule);
+}
+
+// Counts the conversions give (0 before any, 1 in word mode) and one they cannot (8), which
+// shows the empty line after a list that fills its last line.
+TEST(SaveFile, ShortAndFullListsGetTheEmptyLineBeforeTheRule) {
+  struct Case {
+    const char* entry;
+    int mode;  // 0: no conversion (the entry as the menu leaves it), 1 words, 2 number
+    int count;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"", 0, 0, {"KeypadSpell   Telephone Number:            0 WORDS", kRule, "", "", kRule}},
+      {"HELLO",
+       2,
+       1,
+       {"KeypadSpell   Telephone Number: HELLO      1 WORDS", kRule, "43556    ", "", kRule}},
+      {"222",
+       1,
+       8,
+       {"KeypadSpell   Telephone Number: 222        8 WORDS", kRule,
+        "AAA      AAB      AAC      ABA      ABB      ABC      ACA      ACB      ", "", kRule}},
+  };
+  for (const Case& c : cases) {
+    TestKeypad k;
+    k.keypad.set_entry(c.entry);
+    if (c.mode == 1) k.keypad.number_to_words();
+    if (c.mode == 2) k.keypad.word_to_number();
+    k.keypad.results.count = static_cast<std::int16_t>(c.count);
+    EXPECT_EQ(lines_of(compose_save_file(k.keypad)), c.expected) << c.entry;
+  }
+}
+
+TEST(SaveFile, TheNameIsTheTypedPositionsWithoutTheirTrailingBlanks) {
+  auto field = [](std::string_view name) {
+    std::array<char, 28> f{};
+    const std::string text =
+        (std::string(" File Name : ") + std::string(name) + "              ").substr(0, 27);
+    std::copy(text.begin(), text.end(), f.begin());
+    return f;
+  };
+  EXPECT_EQ(typed_file_name(field("LIST.TXT")), "LIST.TXT");
+  EXPECT_EQ(typed_file_name(field("MY LIST")), "MY LIST");
+  EXPECT_EQ(typed_file_name(field(" a/b.txt")), " a/b.txt");
+  EXPECT_EQ(typed_file_name(field("ABCDEFGHIJKLMN")), "ABCDEFGHIJKLMN");
+  EXPECT_EQ(typed_file_name(field("caf\x82.txt")), "caf\xC3\xA9.txt");  // code page 437 é
+  EXPECT_EQ(typed_file_name(field("")), "");
+}
+
+// The file system's side of a save.
+class SaveTarget : public ::testing::Test {
+ protected:
+  WorkFolder folder;
+  SaveIo io;
+  const std::string content = "new content\r\n";
+};
+
+TEST_F(SaveTarget, NewFileGetsTheBytesAndTheUsualPermissions) {
+  const mode_t mask = ::umask(022);
+  EXPECT_EQ(write_save_file("LIST.TXT", content, io), SaveOutcome::Saved);
+  ::umask(mask);
+  EXPECT_EQ(read_file("LIST.TXT"), content);
+  EXPECT_EQ(mode_of("LIST.TXT"), 0644u);
+  EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"LIST.TXT"});
+}
+
+TEST_F(SaveTarget, ExistingFileIsReplacedAndKeepsItsPermissions) {
+  write_file("LIST.TXT", "an old and longer content that must go entirely\r\n");
+  ASSERT_EQ(::chmod("LIST.TXT", 0640), 0);
+  EXPECT_EQ(write_save_file("LIST.TXT", content, io), SaveOutcome::Saved);
+  EXPECT_EQ(read_file("LIST.TXT"), content);
+  EXPECT_EQ(mode_of("LIST.TXT"), 0640u);
+  EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"LIST.TXT"});
+}
+
+TEST_F(SaveTarget, SymbolicLinksAreFollowedToTheFileTheyName) {
+  fs::create_directory("real");
+  write_file("real/list.txt", "old");
+  ASSERT_EQ(::chmod("real/list.txt", 0600), 0);
+  fs::create_symlink("real/list.txt", "LINK.TXT");
+  fs::create_symlink("LINK.TXT", "LINK2.TXT");  // a link to a link
+  fs::create_symlink("real/new.txt", "DANGLING.TXT");
+
+  EXPECT_EQ(write_save_file("LINK2.TXT", content, io), SaveOutcome::Saved);
+  EXPECT_TRUE(fs::is_symlink("LINK.TXT"));
+  EXPECT_TRUE(fs::is_symlink("LINK2.TXT"));
+  EXPECT_EQ(read_file("real/list.txt"), content);
+  EXPECT_EQ(mode_of("real/list.txt"), 0600u);
+
+  EXPECT_EQ(write_save_file("DANGLING.TXT", content, io), SaveOutcome::Saved);
+  EXPECT_TRUE(fs::is_symlink("DANGLING.TXT"));
+  EXPECT_EQ(read_file("real/new.txt"), content);
+  EXPECT_EQ(names_in("real"), (std::vector<std::string>{"list.txt", "new.txt"}));
+}
+
+TEST_F(SaveTarget, NamesThatCannotBeCreatedCannotBeOpened) {
+  fs::create_directory("folder");
+  fs::create_symlink("loop.txt", "loop.txt");
+  for (const std::string name :
+       {"", "nofolder/LIST.TXT", "folder", "folder/", ".", "LIST.TXT/x", "loop.txt"}) {
+    if (name == "LIST.TXT/x") write_file("LIST.TXT", "old");
+    EXPECT_EQ(write_save_file(name, content, io), SaveOutcome::CantOpen) << "'" << name << "'";
+  }
+  EXPECT_EQ(read_file("LIST.TXT"), "old");
+  EXPECT_EQ(names_in(folder.path()), (std::vector<std::string>{"LIST.TXT", "folder", "loop.txt"}));
+  EXPECT_TRUE(fs::is_empty("folder"));
+}
+
+// File access checks as an ordinary user, also when the tests run as root (who may write any
+// file): the file-system user id of this thread is changed for the scope.
+class AsOrdinaryUser {
+ public:
+  AsOrdinaryUser() : root_(::geteuid() == 0) {
+    if (root_) ::setfsuid(65534);
+  }
+  ~AsOrdinaryUser() {
+    if (root_) ::setfsuid(0);
+  }
+  AsOrdinaryUser(const AsOrdinaryUser&) = delete;
+  AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
+
+ private:
+  bool root_;
+};
+
+TEST_F(SaveTarget, ReadOnlyFileIsLeftAsItWas) {
+  write_file("LIST.TXT", "old");
+  ASSERT_EQ(::chmod("LIST.TXT", 0444), 0);
+  // Its folder would allow a rename: only the file's own permission protects it.
+  ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
+  {
+    AsOrdinaryUser ordinary;
+    EXPECT_EQ(write_save_file("LIST.TXT", content, io), SaveOutcome::CantOpen);
+  }
+  EXPECT_EQ(read_file("LIST.TXT"), "old");
+  EXPECT_EQ(mode_of("LIST.TXT"), 0444u);
+  EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"LIST.TXT"});
+}
+
+// The save's system calls with one of them failing, as a full disk or a failing device makes
+// them: the disk fills after `room` bytes, given in short writes; or fsync or close reports EIO.
+class FaultyIo : public SaveIo {
+ public:
+  enum class Fault { DiskFull, Sync, Close };
+  explicit FaultyIo(Fault fault, std::size_t room = 0) : fault_(fault), room_(room) {}
+
+  ssize_t write(int fd, const void* data, std::size_t size) override {
+    if (fault_ != Fault::DiskFull) return SaveIo::write(fd, data, size);
+    if (written_ >= room_) {
+      errno = ENOSPC;
+      return -1;
+    }
+    const ssize_t n = SaveIo::write(fd, data, std::min({size, room_ - written_, std::size_t{7}}));
+    if (n > 0) written_ += static_cast<std::size_t>(n);
+    return n;
+  }
+  int fsync(int fd) override {
+    if (fault_ != Fault::Sync) return SaveIo::fsync(fd);
+    errno = EIO;
+    return -1;
+  }
+  int close(int fd) override {
+    if (fault_ != Fault::Close) return SaveIo::close(fd);
+    SaveIo::close(fd);
+    errno = EIO;
+    return -1;
+  }
+
+ private:
+  Fault fault_;
+  std::size_t room_;
+  std::size_t written_ = 0;
+};
+
+TEST_F(SaveTarget, AFailedWriteLeavesNoPartialFileAndTheOldOneIntact) {
+  TestKeypad k;
+  k.keypad.set_entry("2222222");
+  k.keypad.number_to_words();
+  const std::string full = compose_save_file(k.keypad);
+  struct Case {
+    FaultyIo::Fault fault;
+    std::size_t room;
+  };
+  for (const Case c : {Case{FaultyIo::Fault::DiskFull, 0}, Case{FaultyIo::Fault::DiskFull, 100},
+                       Case{FaultyIo::Fault::DiskFull, full.size() - 1},
+                       Case{FaultyIo::Fault::Sync, 0}, Case{FaultyIo::Fault::Close, 0}}) {
+    SCOPED_TRACE(::testing::Message()
+                 << "fault " << static_cast<int>(c.fault) << " room " << c.room);
+    write_file("OLD.TXT", "old");
+    ASSERT_EQ(::chmod("OLD.TXT", 0600), 0);
+    FaultyIo old_io(c.fault, c.room);
+    EXPECT_EQ(write_save_file("OLD.TXT", full, old_io), SaveOutcome::CantWrite);
+    EXPECT_EQ(read_file("OLD.TXT"), "old");
+    EXPECT_EQ(mode_of("OLD.TXT"), 0600u);
+
+    FaultyIo new_io(c.fault, c.room);
+    EXPECT_EQ(write_save_file("NEW.TXT", full, new_io), SaveOutcome::CantWrite);
+    EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"OLD.TXT"});
+  }
+}
+
+TEST_F(SaveTarget, DevicesAreWrittenDirectlyAndAFullOneIsAFailedWrite) {
+  EXPECT_EQ(write_save_file("/dev/full", content, io), SaveOutcome::CantWrite);
+  EXPECT_EQ(write_save_file("/dev/null", content, io), SaveOutcome::Saved);
+  struct stat st {};
+  ASSERT_EQ(::stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  fs::create_symlink("/dev/full", "FULL.TXT");
+  EXPECT_EQ(write_save_file("FULL.TXT", content, io), SaveOutcome::CantWrite);
+}
+
+// A real full disk: a 16 KiB tmpfs, where mounting one is allowed (root in a container or VM);
+// the fault-injecting test above covers the same path everywhere.
+TEST_F(SaveTarget, ARealFullDiskKeepsTheOldFile) {
+  fs::create_directory("small");
+  if (::geteuid() != 0 || ::mount("tmpfs", "small", "tmpfs", 0, "size=16k") != 0)
+    GTEST_SKIP() << "cannot mount a small tmpfs here";
+  TestKeypad k;
+  k.keypad.set_entry("2222222");
+  k.keypad.number_to_words();
+  write_file("small/LIST.TXT", "old");
+  const SaveOutcome outcome = write_save_file("small/LIST.TXT", compose_save_file(k.keypad), io);
+  const std::string kept = read_file("small/LIST.TXT");
+  const std::vector<std::string> names = names_in("small");
+  ASSERT_EQ(::umount("small"), 0);
+  EXPECT_EQ(outcome, SaveOutcome::CantWrite);
+  EXPECT_EQ(kept, "old");
+  EXPECT_EQ(names, std::vector<std::string>{"LIST.TXT"});
+}
+
+}  // namespace
+}  // namespace ks::testing
