@@ -27,6 +27,8 @@ class MainMenu {
 
  private:
   void draw_menu_screen();
+  // The description of entry ConversionMode, under the menu.
+  void write_description();
   Session& s_;
   WorkScreen& work_;
 };

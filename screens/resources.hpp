@@ -9,6 +9,8 @@ inline constexpr int PlainSet = 1;
 inline constexpr int ItalicSet = 2;
 inline constexpr int BoldSet = 3;
 inline constexpr int IconSet = 1;
+inline constexpr int ProgramIcon = 1;        // the one icon of icon set 1
+inline constexpr int RibbedFrameStyle = 10;  // the frame style the program defines
 
 // Registers PlainCharacterSet, ItalicCharacterSet and BoldCharacterSet as sets 1, 2 and 3.
 void register_character_sets(tk::Toolkit& toolkit);

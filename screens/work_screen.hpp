@@ -31,6 +31,12 @@ class WorkScreen {
 
  private:
   void accept_entry();
+  // draw_work_screen, then refresh_page.
+  void full_redraw();
+  // The help, print and save commands: the click, the command, and a full redraw.
+  void run_help();
+  void run_print();
+  void run_save();
   Session& s_;
   HelpScreens& help_;
 };

@@ -6,6 +6,8 @@
 
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include "app/program.hpp"
 
 namespace ks::testing {
@@ -36,6 +38,7 @@ Run run_script(const std::string& script, const RunOptions& options) {
   Run run;
   {
     Program program(machine, out);
+    if (options.prepare) options.prepare(program);
     run.status = program.run(options.keyword);
   }
   run.out = out.str();

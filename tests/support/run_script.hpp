@@ -3,12 +3,17 @@
 // showed, sounded, printed and said.
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "pc/headless.hpp"
+
+namespace ks {
+class Program;
+}
 
 namespace ks::testing {
 
@@ -17,6 +22,9 @@ struct RunOptions {
   std::string printer_target;  // empty: a file in a fresh temporary folder
   std::size_t memory_kilobytes = 640;
   pc::AdapterType adapter = pc::AdapterType::VGA;
+  // Called on the program before it runs: a test may put its own recorders in place of commands
+  // (the work screen's print_list and save_list, for example).
+  std::function<void(Program&)> prepare;
 };
 
 struct Run {

@@ -1,0 +1,89 @@
+#include "screens/main_menu.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "screens/colours.hpp"
+#include "screens/resources.hpp"
+
+namespace ks {
+namespace {
+
+constexpr tk::Rect kBackdropCorners{1, 1, 80, 25};
+constexpr tk::Rect kMenuWindowCorners{20, 5, 55, 20};
+constexpr std::string_view kMenuTitle = "KEYPADSPELL";
+// The icon's offset from the menu window's top-left interior pixel; the toolkit lowers x to a
+// whole 8-pixel column, so it lands on screen pixel (160, 136).
+constexpr int kIconX = 1;
+constexpr int kIconY = 66;
+// The description of the highlighted entry, under the light-bar box: screen cell (23, 17).
+constexpr int kDescriptionColumn = 2;
+constexpr int kDescriptionRow = 11;
+// The light-bar box: top-left corner at screen cell (26, 9), four entries.
+constexpr int kBarColumn = 26;
+constexpr int kBarRow = 9;
+constexpr int kEntryCount = 4;
+constexpr std::int16_t kExitEntry = 4;
+
+// The light bar shows the entry colour with its nibbles swapped.
+constexpr std::uint8_t swap_nibbles(std::uint8_t attribute) {
+  return static_cast<std::uint8_t>((attribute << 4) | (attribute >> 4));
+}
+static_assert(swap_nibbles(colour::Entry) == colour::MenuBar);
+
+}  // namespace
+
+void MainMenu::draw_menu_screen() {
+  tk::Toolkit& tk = s_.toolkit;
+  tk.select_charset(PlainSet);
+  define_frame_style_10(tk);
+  // The backdrop's title is drawn in its own black and does not show.
+  tk.open_window(MenuBackdrop, kBackdropCorners, frame::None, colour::MenuBackdrop, kMenuTitle);
+  tk.clear_window(MenuBackdrop);
+  tk.open_window(MenuWindow, kMenuWindowCorners, frame::Ribbed, colour::Panel, kMenuTitle);
+  tk.clear_window(MenuWindow);
+  tk.set_text_colour(MenuWindow, colour::Panel);
+  tk.draw_icon(MenuWindow, kIconX, kIconY, IconSet, ProgramIcon);
+  write_description();
+  tk.show_pointer();
+}
+
+void MainMenu::write_description() {
+  // Every description that can show is 31 characters, so each covers the one before it.
+  const auto entry = static_cast<std::size_t>(
+      std::clamp<int>(s_.ConversionMode, 0, static_cast<int>(MenuDescriptions.size()) - 1));
+  s_.toolkit.write_text(MenuWindow, kDescriptionColumn, kDescriptionRow, MenuDescriptions[entry],
+                        colour::Panel);
+}
+
+void MainMenu::run_main_menu() {
+  tk::Toolkit& tk = s_.toolkit;
+  Keypad& keypad = s_.keypad;
+  s_.ConversionMode = 1;
+  for (;;) {
+    draw_menu_screen();
+    std::int16_t state = tk::kMenuCreate;
+    for (;;) {
+      const std::int16_t previous = s_.ConversionMode;
+      tk.light_bar(kBarColumn, kBarRow, frame::DoubleShadow, colour::Entry, colour::Entry,
+                   swap_nibbles(colour::Entry), kEntryCount, MenuEntries, s_.ConversionMode, state);
+      if (state == tk::kMenuChosen) break;
+      if (state != tk::kMenuLeftOutside && s_.ConversionMode != previous) write_description();
+      state = tk::kMenuContinue;
+    }
+    // The box puts back what lay beneath it; the two windows are closed without repainting.
+    tk.close_light_bar();
+    tk.close_window(MenuWindow);
+    tk.close_window(MenuBackdrop);
+    keypad.reset_results();
+    if (s_.ConversionMode == kExitEntry) return;
+    // Entry 1 or 2: a fresh entry and a blank field, whichever mode was used before.
+    std::fill_n(keypad.EntryText.begin(), EntryLength, ' ');
+    keypad.EntryText[EntryLength] = '\0';
+    std::memset(keypad.EntryFieldText, ' ', EntryFieldTextSize - 2);
+    keypad.EntryFieldText[EntryFieldTextSize - 2] = '\0';
+    work_.run_work_screen();
+  }
+}
+
+}  // namespace ks

@@ -1,0 +1,98 @@
+// The result pages view: one page of the result list in the results window, and the window's
+// title naming the entry, the number of results and the page.
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+#include "screens/colours.hpp"
+#include "screens/resources.hpp"
+#include "screens/work_screen.hpp"
+
+namespace ks {
+namespace {
+
+// A page is 6 columns by 14 lines of results in the window's 55 x 27 interior (8 x 8 cells):
+// columns 1, 10, ... 46 on the lines 0, 2, ... 26.
+constexpr int kInteriorLines = 27;
+constexpr int kFirstColumn = 1;
+constexpr int kColumnStep = 9;
+constexpr int kColumnLimit = 47;  // a column at or past this starts the next line
+constexpr int kLineStep = 2;
+constexpr int kLastLine = 26;
+static_assert(((kColumnLimit - 1 - kFirstColumn) / kColumnStep + 1) * (kLastLine / kLineStep + 1) ==
+              ResultsPerPage);
+
+constexpr int kTitleCentred = 0;
+
+// Appends to a zero-terminated text in a buffer of `size` bytes, cutting what does not fit.
+void append(char* buffer, std::size_t size, std::string_view text) {
+  std::size_t end = std::strlen(buffer);
+  for (const char c : text) {
+    if (end + 1 >= size) break;
+    buffer[end++] = c;
+  }
+  buffer[end] = '\0';
+}
+
+// The decimal digits of n, no leading zeros, into a buffer of `size` bytes, zero-terminated.
+void decimal(char* buffer, std::size_t size, int n) {
+  const auto [end, error] = std::to_chars(buffer, buffer + size - 1, n);
+  *(error == std::errc{} ? end : buffer) = '\0';
+}
+
+}  // namespace
+
+void WorkScreen::show_result_page(int page) {
+  tk::Toolkit& tk = s_.toolkit;
+  Keypad& keypad = s_.keypad;
+  const ResultList& results = keypad.results;
+  const bool words = s_.ConversionMode == 1;
+
+  tk.select_charset(tk::kBuiltInSet);
+  // Blank the whole interior, in the direction of the last page turn.
+  tk.scroll_window(ResultsWindow, kInteriorLines, s_.PageDirection == 0 ? 0 : 1);
+
+  int column = kFirstColumn;
+  int line = 0;
+  int number = page * ResultsPerPage - (ResultsPerPage - 1);
+  // A page before the first one has no results to show either.
+  if (number < 1) number = results.count + 1;
+  while (line <= kLastLine) {
+    if (column >= kColumnLimit) {
+      line += kLineStep;
+      if (line > kLastLine) break;
+      column = kFirstColumn;
+    }
+    if (number > results.count) break;
+    tk.write_text(ResultsWindow, column, line, results.text(number), colour::Panel);
+    ++number;
+    column += kColumnStep;
+  }
+
+  // " Telephone Number: 4247288  2187 WORDS  page 12 "
+  char* title = keypad.ScratchLine2;
+  char* digits = keypad.ScratchLine1;
+  title[0] = '\0';
+  append(title, ScratchLineSize, words ? " Telephone Number: " : " Word: ");
+  // All seven entry characters, the trailing blanks of a short entry included.
+  const char* entry = keypad.EntryText.data();
+  append(title, ScratchLineSize,
+         std::string_view(
+             entry, static_cast<std::size_t>(std::find(entry, entry + EntryLength, '\0') - entry)));
+  append(title, ScratchLineSize, "  ");
+  decimal(digits, ScratchLineSize, results.count);
+  append(title, ScratchLineSize, digits);
+  append(title, ScratchLineSize, words ? " WORDS  " : " NUMBERS  ");
+  std::array<char, 15> page_part{'p', 'a', 'g', 'e', ' '};
+  decimal(page_part.data() + 5, page_part.size() - 5, page);
+  append(title, ScratchLineSize, page_part.data());
+  append(title, ScratchLineSize, " ");
+  tk.set_title(ResultsWindow, title, kTitleCentred, colour::Panel);
+
+  tk.select_charset(BoldSet);
+}
+
+}  // namespace ks

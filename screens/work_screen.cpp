@@ -1,0 +1,249 @@
+#include "screens/work_screen.hpp"
+
+#include <array>
+#include <cstring>
+#include <string_view>
+
+#include "screens/colours.hpp"
+#include "screens/resources.hpp"
+
+namespace ks {
+namespace {
+
+// Program key codes the command loop acts on.
+constexpr std::uint16_t kKeyF1 = 0x3B00;
+constexpr std::uint16_t kKeyF4 = 0x3E00;
+constexpr std::uint16_t kKeyF5 = 0x3F00;
+constexpr std::uint16_t kKeyF10 = 0x4400;
+constexpr std::uint16_t kKeyPageUp = 0x4900;
+constexpr std::uint16_t kKeyPageDown = 0x5100;
+
+// Form items.
+constexpr int kPrintButton = 1;
+constexpr int kSaveButton = 2;
+constexpr int kHelpButton = 3;
+constexpr int kExitButton = 4;
+constexpr int kEntryField = 5;
+constexpr int kItemCount = 5;
+
+constexpr int kNumberToWords = 1;
+constexpr int kWordToNumber = 2;
+
+constexpr tk::Rect kWorkFrameCorners{1, 1, 80, 25};
+constexpr std::string_view kWorkFrameTitle = "KEYPADSPELL";
+// The icon's offset from the top-left pixel of the frame's interior: screen pixel (368, 39).
+constexpr int kIconX = 360;
+constexpr int kIconY = 25;
+
+struct Button {
+  std::string_view label;
+  int column, row;  // offset in WorkFrame
+};
+constexpr std::array<Button, 4> kButtons = {{
+    {" print [F4] ", 62, 3},
+    {" save [F5] ", 62, 8},
+    {" help [F1] ", 62, 13},
+    {" exit [F10] ", 62, 18},
+}};
+
+// The box around the entry field (screen cells (11, 3) to (38, 5)), the field inside it at
+// screen cell (12, 4), and the one cell between the field's end and the box's right side.
+constexpr tk::Rect kEntryBox{9, 1, 36, 3};
+constexpr int kFieldColumn = 10;
+constexpr int kFieldRow = 2;
+constexpr int kGapColumn = 35;
+constexpr int kGapRow = 2;
+constexpr std::string_view kNumberPicture = "Telephone Number: #######";
+constexpr std::string_view kWordPicture = "            Word: }}}}}}}";
+static_assert(kNumberPicture.size() == EntryFieldTextSize - 2);
+static_assert(kWordPicture.size() == EntryFieldTextSize - 2);
+// The seven entry characters stand at positions 19 to 25 of the field's text.
+constexpr int kEntryStart = 18;
+
+// The results window in cells of the built-in 8 x 8 set (80 x 43 grid).
+constexpr tk::Rect kResultsCorners{4, 12, 60, 40};
+constexpr std::string_view kWordsTitle = " WORDS GENERATED ";
+constexpr std::string_view kNumbersTitle = " NUMBERS GENERATED ";
+// The hint, in 8 x 8 cells of WorkFrame: on the results window's bottom frame line.
+constexpr std::string_view kPageHint = "Press PageUp or PageDn";
+constexpr int kHintColumn = 34;
+constexpr int kHintRow = 38;
+
+constexpr tk::Rect kProcessingCorners{25, 12, 54, 14};
+constexpr std::string_view kProcessingText = " Processing . . . ";
+constexpr int kProcessingColumn = 5;
+
+}  // namespace
+
+void WorkScreen::run_work_screen() {
+  tk::Toolkit& tk = s_.toolkit;
+  s_.PageCount = 1;
+  s_.CurrentPage = 1;
+  full_redraw();
+  for (;;) {
+    const tk::FormEvent event = tk.poll_form();
+    if (event.chosen == 0) {
+      switch (event.key) {
+        case kKeyPageDown:
+          s_.PageDirection = 0;
+          if (s_.CurrentPage < s_.PageCount) {
+            ++s_.CurrentPage;
+            refresh_page();
+          }
+          break;
+        case kKeyPageUp:
+          s_.PageDirection = 1;
+          if (s_.CurrentPage > 1) {
+            --s_.CurrentPage;
+            refresh_page();
+          }
+          break;
+        case kKeyF1:
+          run_help();
+          break;
+        case kKeyF4:
+          // The key clicks once here and once more as the button's command.
+          tk.click_sound();
+          run_print();
+          break;
+        case kKeyF5:
+          tk.click_sound();
+          run_save();
+          break;
+        case kKeyF10:
+          tk.click_sound();
+          close_work_windows();
+          return;
+        default:
+          break;  // no key, Esc, a focus change, any other key: nothing
+      }
+      continue;
+    }
+    switch (event.item) {
+      case kPrintButton:
+        run_print();
+        break;
+      case kSaveButton:
+        run_save();
+        break;
+      case kHelpButton:
+        run_help();
+        break;
+      case kExitButton:
+        tk.click_sound();
+        close_work_windows();
+        return;
+      case kEntryField:
+        accept_entry();
+        full_redraw();
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void WorkScreen::full_redraw() {
+  draw_work_screen();
+  refresh_page();
+}
+
+void WorkScreen::run_help() {
+  s_.toolkit.click_sound();
+  close_work_windows();
+  help_.show_help();
+  full_redraw();
+}
+
+void WorkScreen::run_print() {
+  s_.toolkit.click_sound();
+  print_list();
+  close_work_windows();
+  full_redraw();
+}
+
+void WorkScreen::run_save() {
+  s_.toolkit.click_sound();
+  save_list();
+  close_work_windows();
+  full_redraw();
+}
+
+void WorkScreen::accept_entry() {
+  tk::Toolkit& tk = s_.toolkit;
+  Keypad& keypad = s_.keypad;
+  // The seven entry characters and the field's terminator; a blank stays a blank (the '_' of
+  // an empty position is only shown).
+  std::memcpy(keypad.EntryText.data(), keypad.EntryFieldText + kEntryStart, EntryLength + 1);
+  tk.click_sound();
+  show_processing_window();
+  tk.select_charset(BoldSet);
+  if (s_.ConversionMode == kNumberToWords)
+    keypad.number_to_words();
+  else if (s_.ConversionMode == kWordToNumber)
+    keypad.word_to_number();
+  s_.PageCount = static_cast<std::int16_t>(keypad.results.count / ResultsPerPage + 1);
+  s_.CurrentPage = 1;
+  tk.close_window(ProcessingWindow);
+  close_work_windows();
+}
+
+void WorkScreen::draw_work_screen() {
+  tk::Toolkit& tk = s_.toolkit;
+  Keypad& keypad = s_.keypad;
+  const bool words = s_.ConversionMode == kNumberToWords;
+
+  tk.select_charset(BoldSet);
+  define_frame_style_10(tk);
+  tk.open_window(WorkFrame, kWorkFrameCorners, frame::Ribbed, colour::WorkFrame, kWorkFrameTitle);
+  tk.clear_window(WorkFrame, colour::WorkFrame);
+  tk.set_text_colour(WorkFrame, colour::Entry);
+  tk.draw_icon(WorkFrame, kIconX, kIconY, IconSet, ProgramIcon);
+  tk.show_pointer();
+
+  tk.begin_form(WorkFrame, kItemCount, kEntryField);
+  for (std::size_t i = 0; i < kButtons.size(); ++i)
+    tk.add_button(static_cast<int>(i) + 1, kButtons[i].label, kButtons[i].column, kButtons[i].row,
+                  frame::DoubleShadow, colour::Panel, colour::Panel);
+  tk.draw_box(WorkFrame, kEntryBox, frame::DoubleExploding, colour::Entry);
+  // The field keeps the text it holds (the entry survives every redraw), refuses keys with the
+  // click, and starts in overwrite mode.
+  tk.add_field(kEntryField, kFieldColumn, kFieldRow, words ? kNumberPicture : kWordPicture,
+               keypad.EntryFieldText, {colour::Entry, colour::Entry},
+               tk::kKeepText | tk::kBeepRefused, colour::Entry, '_');
+  tk.write_text(WorkFrame, kGapColumn, kGapRow, " ", colour::Entry);
+
+  tk.select_charset(tk::kBuiltInSet);
+  const std::string_view title = words ? kWordsTitle : kNumbersTitle;
+  static_assert(kNumbersTitle.size() < ScratchLineSize);
+  std::memcpy(keypad.ScratchLine2, title.data(), title.size());
+  keypad.ScratchLine2[title.size()] = '\0';
+  tk.open_window(ResultsWindow, kResultsCorners, frame::DoubleExploding, colour::Panel,
+                 std::string_view(keypad.ScratchLine2));
+  tk.write_text(WorkFrame, kHintColumn, kHintRow, kPageHint, colour::PageHint);
+  tk.select_charset(BoldSet);
+}
+
+void WorkScreen::refresh_page() {
+  tk::Toolkit& tk = s_.toolkit;
+  // Moving the focus away and back redraws both items, so the entry field has the focus after
+  // every page, wherever it was before.
+  tk.move_focus(kExitButton);
+  show_result_page(s_.CurrentPage);
+  tk.move_focus(kEntryField);
+}
+
+void WorkScreen::show_processing_window() {
+  tk::Toolkit& tk = s_.toolkit;
+  tk.select_charset(PlainSet);
+  tk.open_window(ProcessingWindow, kProcessingCorners, frame::DoubleExploding, colour::Processing,
+                 "");
+  tk.write_text(ProcessingWindow, kProcessingColumn, 0, kProcessingText, colour::Processing);
+}
+
+void WorkScreen::close_work_windows() {
+  s_.toolkit.close_window(WorkFrame);
+  s_.toolkit.close_window(ResultsWindow);
+}
+
+}  // namespace ks
