@@ -79,8 +79,12 @@ std::string resolve_links(const std::string& name, struct stat& st, bool& exists
 // A name for the new content beside the file it will replace; the caller creates it exclusively.
 std::string temporary_name(const std::filesystem::path& target, unsigned attempt) {
   const std::filesystem::path folder = target.parent_path();
-  const std::string base = "." + target.filename().string() + ".ks" + std::to_string(::getpid()) +
-                           "-" + std::to_string(attempt);
+  std::string base(".");
+  base.append(target.filename().string());
+  base.append(".ks");
+  base.append(std::to_string(::getpid()));
+  base.push_back('-');
+  base.append(std::to_string(attempt));
   return (folder.empty() ? std::filesystem::path(base) : folder / base).string();
 }
 
