@@ -3,10 +3,11 @@
 //   window_tool compare WINDOW.png SCREEN.png [--square] [--size=WxH]
 //       Checks that a screenshot of the window shows the 640 x 350 screen SCREEN.png (a headless
 //       shot): bars black, and inside the letterboxed picture, with square pixels, every screen
-//       pixel a uniform block of its colour; at the 4:3 shape, every window pixel either the
-//       screen pixel under its centre or a blend of it with a neighbour (or, at a corner, with
-//       three), one boundary blended over at most one window pixel, and every screen pixel shown
-//       pure somewhere ("sharp bilinear").
+//       pixel a uniform block of its colour; at the 4:3 shape ("sharp bilinear"), every window
+//       pixel is the screen pixel under its centre, except that a pixel whose centre lies within
+//       reach of the filter from a boundary between two screen pixels may mix the two (four at
+//       a corner), and every screen pixel is shown pure somewhere once each covers 2 x 2. For
+//       pictures of at least 640 x 350 (smaller ones cannot be sharp).
 //   window_tool point X Y W H [--square]
 //       The window pixel at the centre of screen pixel (X, Y) in a W x H window.
 //   window_tool close WINDOW_ID
@@ -31,10 +32,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 #include "pc/display.hpp"
@@ -79,14 +80,35 @@ bool same(const std::uint8_t* a, const std::uint8_t* b) {
   return std::memcmp(a, b, 3) == 0;
 }
 
-// Each channel of `v` lies between those of `a` and `b` (one step of rounding allowed).
-bool between(const std::uint8_t* v, const std::uint8_t* a, const std::uint8_t* b) {
+// Each channel of `v` lies within those of a set of pixels (one step of rounding allowed).
+bool within(const std::uint8_t* v, std::initializer_list<const std::uint8_t*> set) {
   for (int c = 0; c < 3; ++c) {
-    const int lo = std::min(a[c], b[c]) - 1, hi = std::max(a[c], b[c]) + 1;
-    if (v[c] < lo || v[c] > hi) return false;
+    int lo = 255, hi = 0;
+    for (const std::uint8_t* p : set) lo = std::min<int>(lo, p[c]), hi = std::max<int>(hi, p[c]);
+    if (v[c] < lo - 1 || v[c] > hi + 1) return false;
   }
   return true;
 }
+
+// Along one axis of the picture: whether a window pixel's centre is close enough to a boundary
+// between two screen pixels for the filter to mix them, and the screen pixel across it. The
+// linear stage only shrinks (whole factor k up, then down to `length`), so it mixes two screen
+// pixels within half an enlarged pixel, length / (source * k) / 2, of their boundary: at most
+// one window pixel per boundary. With an exact factor it mixes nothing.
+struct Axis {
+  int start, length, source, factor;
+  std::optional<int> across(int at, int screen) const {
+    if (length == source * factor) return std::nullopt;
+    const double centre = at - start + 0.5;
+    const double reach = static_cast<double>(length) / (source * factor) / 2 + 0.05;
+    for (const int boundary : {screen, screen + 1}) {  // before and after this screen pixel
+      if (boundary <= 0 || boundary >= source) continue;
+      const double where = static_cast<double>(boundary) * length / source;
+      if (std::abs(centre - where) <= reach) return boundary == screen ? screen - 1 : screen + 1;
+    }
+    return std::nullopt;
+  }
+};
 
 bool has_flag(int argc, char** argv, int from, const char* flag) {
   for (int i = from; i < argc; ++i)
@@ -131,8 +153,10 @@ int compare(int argc, char** argv) {
     }
   };
   std::vector<std::uint8_t> pure(static_cast<std::size_t>(pc::kScreenWidth) * pc::kScreenHeight);
-  std::unordered_map<std::uint64_t, int> blends_across;
   static constexpr std::uint8_t kBlack[3] = {0, 0, 0};
+  const pc::PixelSize k = pc::prescale_factors(dest);
+  const Axis columns{dest.x, dest.width, pc::kScreenWidth, k.width};
+  const Axis rows{dest.y, dest.height, pc::kScreenHeight, k.height};
 
   for (int y = 0; y < window.height; ++y) {
     for (int x = 0; x < window.width; ++x) {
@@ -151,46 +175,22 @@ int compare(int argc, char** argv) {
         report(x, y, "differs from the screen pixel under it");
         continue;
       }
-      // A blend is of this pixel and one neighbour across one boundary. Sharp means that the
-      // same boundary is blended on at most one window pixel of a row or column.
-      int vertical = 0, horizontal = 0, across = 0;
-      for (const auto& [dx, dy] : {std::pair{0, -1}, {0, 1}, {-1, 0}, {1, 0}}) {
-        const int nx = p.x + dx, ny = p.y + dy;
-        if (nx < 0 || ny < 0 || nx >= pc::kScreenWidth || ny >= pc::kScreenHeight) continue;
-        if (!between(v, want, screen.at(nx, ny))) continue;
-        (dy != 0 ? vertical : horizontal)++;
-        across = dy != 0 ? std::min(p.y, ny) : std::min(p.x, nx);
+      const std::optional<int> nx = columns.across(x, p.x), ny = rows.across(y, p.y);
+      bool ok = false;
+      if (nx && ny) {
+        ok = within(v, {want, screen.at(*nx, p.y), screen.at(p.x, *ny), screen.at(*nx, *ny)});
+      } else if (nx) {
+        ok = within(v, {want, screen.at(*nx, p.y)});
+      } else if (ny) {
+        ok = within(v, {want, screen.at(p.x, *ny)});
       }
-      if (vertical + horizontal == 0) {
-        // Where a row boundary crosses a column boundary, the four pixels around the corner mix.
-        bool corner = false;
-        for (const auto& [dx, dy] : {std::pair{-1, -1}, {1, -1}, {-1, 1}, {1, 1}}) {
-          const int nx = p.x + dx, ny = p.y + dy;
-          if (nx < 0 || ny < 0 || nx >= pc::kScreenWidth || ny >= pc::kScreenHeight) continue;
-          const std::uint8_t* block[4] = {want, screen.at(nx, p.y), screen.at(p.x, ny),
-                                          screen.at(nx, ny)};
-          bool inside_block = true;
-          for (int c = 0; c < 3; ++c) {
-            int lo = 255, hi = 0;
-            for (const std::uint8_t* b : block)
-              lo = std::min<int>(lo, b[c]), hi = std::max<int>(hi, b[c]);
-            if (v[c] < lo - 1 || v[c] > hi + 1) inside_block = false;
-          }
-          corner = corner || inside_block;
-        }
-        if (!corner) {
-          report(x, y, "neither the screen pixel under it nor a blend with its neighbours");
-          continue;
-        }
+      if (!ok) {
+        report(x, y,
+               nx || ny ? "not a mix of the screen pixels at the boundary beside it"
+                        : "away from every boundary, yet not the screen pixel under it: blurred");
+        continue;
       }
       ++blended;
-      if (vertical + horizontal == 1) {
-        // Key: direction, the window column (or row) it lies on, the boundary it blends across.
-        const std::uint64_t key = (vertical ? 1ULL << 62 : 0) |
-                                  (static_cast<std::uint64_t>(vertical ? x : y) << 20) |
-                                  static_cast<std::uint64_t>(across);
-        if (++blends_across[key] > 1) report(x, y, "a boundary blended over two pixels: blurred");
-      }
     }
   }
   // Every screen pixel is shown unmixed somewhere when it covers at least two by two pixels.
