@@ -47,7 +47,7 @@ TEST(CommandLineTest, ShortEntriesLoseTheirTrailingBlanks) {
       {"--to-words=1.0", "10\n"},
       {"--to-number=haircut", "4247288\n"},
       {"--to-number=Quiz", "Q84Z\n"},
-      {"--to-number=caf\xC3\xA9", "222\xC3\xA9\n"},  // é is typed as code page 437's 0x82
+      {"--to-number=caf\xC3\xA9", "223\xC3\xA9\n"},  // é is typed as code page 437's 0x82
       {"--to-number=a b", "2 2\n"},
   };
   for (const Case& c : cases) {
