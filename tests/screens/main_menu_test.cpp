@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 
 #include "screens/main_menu.hpp"
@@ -63,6 +64,9 @@ struct BarCase {
   const char* keys;
   int lit;
 };
+void PrintTo(const BarCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class MenuBar : public ::testing::TestWithParam<BarCase> {};
 

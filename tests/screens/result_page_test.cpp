@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,9 @@ struct CountCase {
   std::size_t count;
   int pages;
 };
+void PrintTo(const CountCase& c, std::ostream* os) {
+  *os << c.entry;
+}
 
 class PageCount : public ::testing::TestWithParam<CountCase> {};
 

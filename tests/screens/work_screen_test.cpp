@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -31,6 +32,9 @@ struct EmptyCase {
   const char* field;
   const char* title;
 };
+void PrintTo(const EmptyCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class EmptyWorkScreen : public ::testing::TestWithParam<EmptyCase> {};
 
@@ -87,6 +91,9 @@ struct BlankCase {
   const char* choose;
   const char* title;
 };
+void PrintTo(const BlankCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class UntouchedEntry : public ::testing::TestWithParam<BlankCase> {};
 
@@ -118,6 +125,9 @@ struct CommandCase {
   int prints, saves;
   std::size_t clicks;  // more than the same run without the command
 };
+void PrintTo(const CommandCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Command : public ::testing::TestWithParam<CommandCase> {};
 
@@ -125,10 +135,22 @@ class Command : public ::testing::TestWithParam<CommandCase> {};
 TEST_P(Command, ClicksRunsAndDrawsTheSamePageAgain) {
   const CommandCase& c = GetParam();
   int prints = 0, saves = 0;
+  std::size_t clicks_at_command = 0;  // the clicks sounded when the command began
   RunOptions options;
   options.prepare = [&](Program& program) {
-    program.work_screen.print_list = [&] { ++prints; };
-    program.work_screen.save_list = [&] { ++saves; };
+    const auto clicks_now = [&program] {
+      ks::testing::Run sounded;
+      sounded.tones = program.machine.speaker.log();
+      return sounded.clicks();
+    };
+    program.work_screen.print_list = [&, clicks_now] {
+      ++prints;
+      clicks_at_command = clicks_now();
+    };
+    program.work_screen.save_list = [&, clicks_now] {
+      ++saves;
+      clicks_at_command = clicks_now();
+    };
   };
   const auto baseline = run_script(kOnPage3, options);
   const auto run = run_script(std::string(kOnPage3) + c.keys + "\nshot after\n", options);
@@ -137,6 +159,10 @@ TEST_P(Command, ClicksRunsAndDrawsTheSamePageAgain) {
   EXPECT_EQ(saves, c.saves);
   if (c.clicks != kAnyClicks) {
     EXPECT_EQ(run.clicks(), baseline.clicks() + c.clicks);
+    // Every click of the command sounds before it runs.
+    if (prints + saves > 0) {
+      EXPECT_EQ(clicks_at_command, run.clicks());
+    }
   }
   const pc::Shot& before = run.shots.at("before");
   const pc::Shot& after = run.shots.at("after");
@@ -161,6 +187,27 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"Esc", "key Esc", 0, 0, 0},
         CommandCase{"OtherKeys", "key F2\nkey F9\nkey F12", 0, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// PageDirection, which decides the direction in which the next page drawing blanks the window,
+// follows the last page key even where the page cannot turn.
+TEST(WorkScreen, PageDirectionFollowsTheLastPageKey) {
+  struct Case {
+    const char* keys;
+    int direction;
+  };
+  for (const Case& c : {Case{"key PageUp", 1}, Case{"key PageDown\nkey PageUp", 1},
+                        Case{"key PageUp\nkey PageDown", 0}, Case{"key PageDown 30", 0}}) {
+    int seen = -1;
+    RunOptions options;
+    options.prepare = [&](Program& program) {
+      program.work_screen.print_list = [&] { seen = program.session.PageDirection; };
+    };
+    const auto run = run_script(
+        std::string("key Enter\ntype 4247288\nkey Enter\n") + c.keys + "\nkey F4\n", options);
+    ASSERT_EQ(run.status, 0);
+    EXPECT_EQ(seen, c.direction) << c.keys;
+  }
+}
 
 TEST(WorkScreen, ExitButtonAndF10ReturnToTheMenu) {
   for (const char* keys : {"key F10", "key ShiftTab\nkey Enter"}) {
