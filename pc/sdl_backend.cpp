@@ -254,6 +254,7 @@ constexpr double kSecondsPerTick = 1.0 / Machine::kTicksPerSecond;
 // ---- Window and audio state -------------------------------------------------------------------
 
 struct SdlBackend::Window {
+  bool square_pixels = false;
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* frame = nullptr;   // 640 x 350, the composed screen
@@ -287,8 +288,6 @@ struct SdlBackend::Window {
     return {static_cast<int>(static_cast<std::int64_t>(x) * ow / ww),
             static_cast<int>(static_cast<std::int64_t>(y) * oh / wh)};
   }
-
-  bool square_pixels = false;
 };
 
 struct SdlBackend::Audio {
