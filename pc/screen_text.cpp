@@ -10,6 +10,10 @@
 namespace pc {
 namespace {
 
+bool is_text(int code) {
+  return code >= 33 && code <= 126;
+}
+
 constexpr std::uint64_t kBytes01 = 0x0101010101010101ULL;
 constexpr std::uint64_t kBytes7F = 0x7F7F7F7F7F7F7F7FULL;
 constexpr std::uint64_t kBytes80 = 0x8080808080808080ULL;
@@ -104,18 +108,30 @@ void ScreenReader::add_glyphs(int height, std::span<const std::uint8_t> glyphs) 
   if (glyphs.size() < static_cast<std::size_t>(256 * height)) {
     throw std::invalid_argument("a character set needs 256 glyphs");
   }
+  // When two codes share a shape, the earlier set keeps its code, except that a text character
+  // (33 to 126) wins over a frame piece or symbol: an empty entry field of underscores reads as
+  // underscores even where a frame piece of another set looks the same.
+  auto better = [](int code, int known) { return is_text(code) && !is_text(known); };
   for (int code = 0; code < 256; ++code) {
     const std::uint8_t* rows = glyphs.data() + code * height;
     if (solid(rows, height)) continue;
     if (height == 8) {
-      codes8_.emplace(key8(rows), code);  // an earlier set keeps its code
+      auto [it, added] = codes8_.emplace(key8(rows), code);
+      if (!added && better(code, it->second)) it->second = code;
       continue;
     }
     Rows14 r;
     std::copy(rows, rows + 14, r.begin());
-    if (find14(r) >= 0) continue;
     std::uint64_t h = hash14(rows);
-    while (codes14_.contains(h)) ++h;
+    bool known = false;
+    for (auto it = codes14_.find(h); it != codes14_.end(); it = codes14_.find(++h)) {
+      Glyph14& g = glyphs14_[static_cast<std::size_t>(it->second)];
+      if (g.rows != r) continue;
+      if (better(code, g.code)) g.code = code;
+      known = true;
+      break;
+    }
+    if (known) continue;
     codes14_.emplace(h, static_cast<int>(glyphs14_.size()));
     glyphs14_.push_back({r, code});
   }
