@@ -294,7 +294,7 @@ struct SdlBackend::Audio {
   bool subsystem = false;
   bool unavailable = false;
   SDL_AudioDeviceID device = 0;
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec format{};
   double phase = 0.0;  // of the square wave, carried from tone to tone
   Clock::time_point busy_until{};
   std::vector<std::int16_t> samples;
@@ -694,7 +694,7 @@ void SdlBackend::play(const Tone& tone) {
     want.format = AUDIO_S16SYS;
     want.channels = 1;
     want.samples = 512;
-    a.device = SDL_OpenAudioDevice(nullptr, 0, &want, &a.spec, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    a.device = SDL_OpenAudioDevice(nullptr, 0, &want, &a.format, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (a.device == 0) {
       // No sound device: the program goes on silently.
       a.unavailable = true;
@@ -705,12 +705,12 @@ void SdlBackend::play(const Tone& tone) {
   }
 
   const double seconds = tone.ticks * kSecondsPerTick;
-  const auto count = static_cast<std::size_t>(std::lround(seconds * a.spec.freq));
+  const auto count = static_cast<std::size_t>(std::lround(seconds * a.format.freq));
   a.samples.assign(count, 0);
-  const double nyquist = a.spec.freq / 2.0;
+  const double nyquist = a.format.freq / 2.0;
   if (tone.hertz > 0 && tone.hertz < nyquist) {
     constexpr std::int16_t kAmplitude = 6000;  // a speaker, not an alarm
-    const double step = static_cast<double>(tone.hertz) / a.spec.freq;
+    const double step = static_cast<double>(tone.hertz) / a.format.freq;
     for (std::int16_t& s : a.samples) {
       s = a.phase < 0.5 ? kAmplitude : static_cast<std::int16_t>(-kAmplitude);
       a.phase += step;

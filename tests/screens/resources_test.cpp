@@ -166,7 +166,7 @@ TEST(Resources, SpecimenSheet) {
           picture[static_cast<std::size_t>(y / kScale)][static_cast<std::size_t>(x / kScale)]);
   const pc::Shot shot = s.shot();
   EXPECT_TRUE(icon_at(shot, 560, 250));
-  EXPECT_TRUE(matches_golden(shot, "screens/specimen_sheet"));
+  EXPECT_TRUE(matches_golden(shot, "screens/character_sets_sheet"));
 }
 
 }  // namespace
