@@ -62,6 +62,7 @@ Output::PrinterWait Output::wait_for_printer() {
     tk.end_form();
     tk.close_window(PrinterDialog);
     write_failed_ = false;
+    s_.machine.printer.forget_failures();
     if (!try_again) {
       tk.select_charset(BoldSet);
       return PrinterWait::Cancelled;

@@ -111,15 +111,15 @@ void Output::print_list() {
   }
   show_progress_window();
 
+  auto cancel = [&] {
+    // Cancelled in the middle of a page: it stays unfinished and is not ejected.
+    tk.close_window(ProgressWindow);
+    m.printer.end_job();
+    tk.select_charset(BoldSet);
+  };
   std::string_view final_message;
   for (;;) {
-    if (wait_for_printer() == PrinterWait::Cancelled) {
-      // Cancelled in the middle of a page: it stays unfinished and is not ejected.
-      tk.close_window(ProgressWindow);
-      m.printer.end_job();
-      tk.select_charset(BoldSet);
-      return;
-    }
+    if (wait_for_printer() == PrinterWait::Cancelled) return cancel();
     // "Try Again" drew the work screen over the progress window: show it again.
     if (dialog_shown_) show_progress_window();
     if (page_line_count == 1) print_page_header();
@@ -135,9 +135,21 @@ void Output::print_list() {
       ++page_number;
       print_page_header();
     }
+    // A header that did not get through is a line like any other: the printer is asked for
+    // again before the results go out, so no result is dropped with it.
+    if (write_failed_) continue;
     if (print_result_line()) {
-      send(kReportRule);
-      send(kFormFeed);
+      // The closing rule and the form feed are the report's last line: a failure before or
+      // while they are sent brings the dialog, and Try Again sends them again.
+      for (;;) {
+        if (write_failed_) {
+          if (wait_for_printer() == PrinterWait::Cancelled) return cancel();
+          show_progress_window();
+        }
+        send(kReportRule);
+        send(kFormFeed);
+        if (!write_failed_) break;
+      }
       final_message = kFinishedMessage;
       break;
     }

@@ -109,7 +109,10 @@ ssize_t SaveIo::write(int fd, const void* data, std::size_t size) {
   return ::write(fd, data, size);
 }
 int SaveIo::fsync(int fd) {
-  return ::fsync(fd);
+  // A file system that cannot sync (EINVAL, ENOTSUP) has nothing to flush: not a failure.
+  const int result = ::fsync(fd);
+  if (result != 0 && (errno == EINVAL || errno == ENOTSUP)) return 0;
+  return result;
 }
 int SaveIo::close(int fd) {
   return ::close(fd);

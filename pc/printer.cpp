@@ -135,6 +135,11 @@ std::uint8_t Printer::status() {
 }
 
 bool Printer::write(std::span<const std::uint8_t> bytes) {
+  if (fail_beyond_ && written_ + bytes.size() > *fail_beyond_) {
+    job_failed_ = true;
+    close();
+    return false;
+  }
   if (!open()) {
     job_failed_ = true;
     return false;
@@ -148,6 +153,8 @@ bool Printer::write(std::span<const std::uint8_t> bytes) {
   if (!ok) {
     job_failed_ = true;
     close();
+  } else {
+    written_ += bytes.size();
   }
   return ok;
 }

@@ -4,7 +4,9 @@
 // reports its status register through the kernel), or "|COMMAND", a command that the bytes are
 // piped to. Bytes reach the target unchanged.
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,6 +37,12 @@ class Printer {
   // Returns false when closing reported an error, when a command ended with a non-zero status,
   // or when a write of this job failed.
   bool end_job();
+  // The user has seen a failed write and chosen to go on: end_job no longer reports it.
+  void forget_failures() { job_failed_ = false; }
+
+  // Test hook, a printer that runs out of paper: a write that would take the bytes written so
+  // far past `limit` fails and writes nothing. std::nullopt takes the fault away.
+  void fail_beyond(std::optional<std::size_t> limit) { fail_beyond_ = limit; }
 
  private:
   bool open();
@@ -46,6 +54,8 @@ class Printer {
   void* pipe_ = nullptr;     // FILE* of popen for a "|COMMAND" target
   bool device_ = false;      // fd_ is a character device
   bool job_failed_ = false;  // a write since the last end_job failed
+  std::size_t written_ = 0;  // bytes written, for fail_beyond
+  std::optional<std::size_t> fail_beyond_;
 };
 
 }  // namespace pc

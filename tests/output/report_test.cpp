@@ -283,11 +283,11 @@ TEST(PrinterPipe, BrokenPipeShowsTheDialogAndTryAgainGoesOnWithTheNextLine) {
   if (second_reader.joinable()) second_reader.join();
 
   EXPECT_TRUE(shows(run.shots.at("dialog"), "Printer Not Ready"));
-  // The report went on to its end, but a part of it was lost: it is not called finished.
-  // The progress window, drawn again after Try Again, ends with the message for a lost part.
+  // The user chose to go on after the printer failed, and the report went on to its end.
+  // The progress window, drawn again after Try Again, says so.
   const pc::Shot& end = run.shots.at("end");
   EXPECT_EQ(progress_line(end),
-            "   Printing word #2187 of 2187 words.  Failed!   Press a key      ");
+            "   Printing word #2187 of 2187 words.  Finished! Press a key      ");
   EXPECT_EQ(cells(end, 21, 3, 3), "╔══");
   EXPECT_EQ(cells(end, 23, 70, 1), "╝");
   EXPECT_GT(taken_by_first, 0);
@@ -302,6 +302,41 @@ TEST(PrinterPipe, BrokenPipeShowsTheDialogAndTryAgainGoesOnWithTheNextLine) {
   ASSERT_GT(start, 156u);
   EXPECT_EQ((start - 156) % 82, 0u);
   EXPECT_EQ(report.substr(start, 7), words_of_twos(static_cast<int>((start - 156) / 82 * 9), 7));
+}
+
+// A printer that fails at a given byte: the line it fails in is dropped, the dialog comes
+// before the next line, and after Try Again nothing else is lost, whether the failure hits the
+// page header's rule or the report's closing rule.
+TEST(PrinterFault, TryAgainAfterAFailedHeaderOrClosingRuleLosesNoResult) {
+  const std::string header = page_header("2      ", 3, 1);
+  const std::string results = "A        B        C        \n\r";
+  struct Case {
+    std::size_t limit;    // bytes the printer takes before it fails
+    std::string printed;  // what reaches the printer file
+  };
+  const Case cases[] = {
+      // The header line goes, its rule does not: the results still follow.
+      {header.size() - kRule.size(),
+       header.substr(0, header.size() - kRule.size()) + results + kRule + "\f"},
+      // Everything up to the closing rule goes; the rule and FF are sent again.
+      {header.size() + results.size(), header + results + kRule + "\f"},
+  };
+  for (const Case& c : cases) {
+    WorkFolder folder;
+    HookedOptions options;
+    bool armed = false, cleared = false;
+    options.on_wait = [&](pc::Machine& m) {
+      if (!armed) m.printer.fail_beyond(c.limit), armed = true;
+      if (!cleared && screen_shows(m, "Printer Not Ready"))
+        m.printer.fail_beyond(std::nullopt), cleared = true;
+    };
+    const HookedRun run =
+        run_hooked(kEntry2 + "key F4\nshot dialog\nkey Enter\nshot end\nkey Enter\n", options);
+    EXPECT_TRUE(shows(run.shots.at("dialog"), "Printer Not Ready")) << c.limit;
+    EXPECT_EQ(progress_line(run.shots.at("end")).substr(33, 24), ".  Finished! Press a key")
+        << c.limit;
+    EXPECT_EQ(run.printed, c.printed) << c.limit;
+  }
 }
 
 }  // namespace
