@@ -62,9 +62,14 @@ int convert(const Options& o, std::ostream& out, std::ostream& err) {
     keypad.number_to_words();
   } else {
     std::string word;
-    if (!utf8_to_cp437(*o.to_number, word) || word.empty() || word.size() > 7) {
-      err << "keypadspell: --to-number: use 1 to 7 characters of code page 437 (letters, digits, "
-             "punctuation)\n";
+    if (!utf8_to_cp437(*o.to_number, word)) {
+      err << "keypadspell: --to-number: the word holds a character that code page 437 does not "
+             "have; use letters, digits and the characters of the PC's screen\n";
+      return kUsageError;
+    }
+    if (word.size() > EntryLength) {
+      err << "keypadspell: --to-number: the word has " << word.size()
+          << " characters; use 1 to 7\n";
       return kUsageError;
     }
     for (char& c : word)

@@ -87,12 +87,10 @@ ParseResult parse_options(const std::vector<std::string>& args) {
       o.to_words = *digits;
     } else if (name == "--to-number") {
       if (!has_value) return needs_value("WORD");
-      if (value.empty() || value.size() > 7)
-        return fail("--to-number: the word has " + std::to_string(value.size()) +
-                    " characters; use 1 to 7");
+      // The length is counted in characters once the word is in code page 437.
+      if (value.empty()) return fail("--to-number: the word is empty; use 1 to 7 characters");
       for (unsigned char c : value)
-        if (c < 0x20 || c == 0x7F)
-          return fail("--to-number: control characters are not allowed in a word");
+        if (c < 0x20) return fail("--to-number: control characters are not allowed in a word");
       o.to_number = value;
     } else if (name == "--script") {
       if (!has_value || value.empty()) return needs_value("FILE");

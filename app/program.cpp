@@ -33,6 +33,8 @@ int Program::run(const std::optional<std::string>& keyword) {
       main_menu.run_main_menu();
     } catch (const pc::PowerOff&) {
       // The window was closed: a normal end, wherever the program was.
+    } catch (const ProgramEnd&) {
+      throw;  // start-up ended the run: the display is already given back
     } catch (...) {
       // A fault outside the program's own paths (a screenshot that cannot be written): give
       // the display back before the caller reports it.

@@ -49,6 +49,11 @@ TEST(CommandLineTest, ShortEntriesLoseTheirTrailingBlanks) {
       {"--to-number=Quiz", "Q84Z\n"},
       {"--to-number=caf\xC3\xA9", "223\xC3\xA9\n"},  // é is typed as code page 437's 0x82
       {"--to-number=a b", "2 2\n"},
+      {"--to-number=\xC3\xA9t\xC3\xA9s-ok",
+       "\xC3\xA9"
+       "8"
+       "\xC3\xA9"
+       "7-65\n"},  // 7 characters
   };
   for (const Case& c : cases) {
     const Outcome o = run({c.arg});
