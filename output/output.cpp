@@ -1,6 +1,7 @@
 // The printer test and the keyboard drain that saving and printing share.
 
 #include "output/output.hpp"
+#include "pc/keyboard.hpp"
 
 #include "screens/colours.hpp"
 #include "screens/resources.hpp"
@@ -9,7 +10,6 @@ namespace ks {
 namespace {
 
 constexpr std::uint16_t kBiosParallelPort = 0x0008;  // BIOS data word: the first port's base
-constexpr std::uint16_t kEnter = 0x000D;
 
 }  // namespace
 
@@ -53,7 +53,8 @@ Output::PrinterWait Output::wait_for_printer() {
     bool try_again = false;
     for (;;) {
       const tk::FormEvent event = tk.poll_form();
-      if ((event.chosen == 0 && event.key == kEnter) || (event.chosen == 1 && event.item == 1)) {
+      if ((event.chosen == 0 && event.key == pc::key::Enter) ||
+          (event.chosen == 1 && event.item == 1)) {
         try_again = true;
         break;
       }

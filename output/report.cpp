@@ -5,13 +5,13 @@
 #include <cstring>
 
 #include "output/output.hpp"
+#include "pc/keyboard.hpp"
 #include "screens/colours.hpp"
 #include "screens/resources.hpp"
 
 namespace ks {
 namespace {
 
-constexpr std::uint16_t kBiosEsc = 0x011B;
 constexpr std::string_view kReportRule =
     "--------------------------------------------------------------------------------";
 static_assert(kReportRule.size() == 80);
@@ -123,7 +123,7 @@ void Output::print_list() {
     // "Try Again" drew the work screen over the progress window: show it again.
     if (dialog_shown_) show_progress_window();
     if (page_line_count == 1) print_page_header();
-    if (m.key_test() && m.bios_read_key() == kBiosEsc) {
+    if (m.key_test() && m.bios_read_key() == pc::bios::Esc) {
       final_message = kAbortingMessage;
       send(kFormFeed);
       break;

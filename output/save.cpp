@@ -10,14 +10,13 @@
 
 #include "output/output.hpp"
 #include "pc/cp437.hpp"
+#include "pc/keyboard.hpp"
 #include "screens/colours.hpp"
 #include "screens/resources.hpp"
 
 namespace ks {
 namespace {
 
-constexpr std::uint16_t kEnter = 0x000D;
-constexpr std::uint16_t kEsc = 0x001B;
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kSaveRule =
     "---------------------------------------------------------------------------";
@@ -241,7 +240,9 @@ void Output::show_save_message(std::string_view text) {
   tk.show_pointer();
   for (;;) {
     const tk::FormEvent event = tk.poll_form();
-    if ((event.chosen == 0 && event.key == kEnter) || (event.chosen == 1 && event.item == 1)) break;
+    if ((event.chosen == 0 && event.key == pc::key::Enter) ||
+        (event.chosen == 1 && event.item == 1))
+      break;
   }
   tk.end_form();
   tk.close_window(MessageBox);
@@ -268,8 +269,8 @@ void Output::save_list() {
 
   for (;;) {
     const tk::FormEvent event = tk.poll_form();
-    if (event.key == kEsc) break;
-    if (event.chosen == 1 && event.item == 3 && event.key == kEnter) {
+    if (event.key == pc::key::Esc) break;
+    if (event.chosen == 1 && event.item == 3 && event.key == pc::key::Enter) {
       if (std::string_view(FileNameFieldText.data(), kFieldLength) == kEmptyFileNameField) continue;
       save_named_file();
       return;

@@ -17,6 +17,8 @@ inline constexpr std::uint16_t ShiftTab = 0x0F00;
 inline constexpr std::uint16_t Enter = 0x1C0D;
 inline constexpr std::uint16_t Space = 0x3920;
 inline constexpr std::uint16_t F1 = 0x3B00;  // F2 .. F10 follow: 0x3C00 .. 0x4400
+inline constexpr std::uint16_t F4 = 0x3E00;
+inline constexpr std::uint16_t F5 = 0x3F00;
 inline constexpr std::uint16_t F10 = 0x4400;
 inline constexpr std::uint16_t F11 = 0x8500;
 inline constexpr std::uint16_t F12 = 0x8600;
@@ -38,6 +40,18 @@ constexpr std::uint16_t program_key(std::uint16_t bios_code) {
   return (bios_code & 0x00FF) != 0 ? static_cast<std::uint16_t>(bios_code & 0x00FF)
                                    : static_cast<std::uint16_t>(bios_code & 0xFF00);
 }
+
+// The program key codes that the screens act on.
+namespace key {
+inline constexpr std::uint16_t Enter = program_key(bios::Enter);  // 0x000D
+inline constexpr std::uint16_t Esc = program_key(bios::Esc);      // 0x001B
+inline constexpr std::uint16_t F1 = program_key(bios::F1);
+inline constexpr std::uint16_t F4 = program_key(bios::F4);
+inline constexpr std::uint16_t F5 = program_key(bios::F5);
+inline constexpr std::uint16_t F10 = program_key(bios::F10);
+inline constexpr std::uint16_t PageUp = program_key(bios::PageUp);
+inline constexpr std::uint16_t PageDown = program_key(bios::PageDown);
+}  // namespace key
 
 // A typed character that arrives without a key of its own (text input): scan code 0.
 constexpr std::uint16_t typed_character(std::uint8_t cp437) {

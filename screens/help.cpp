@@ -11,10 +11,6 @@
 namespace ks {
 namespace {
 
-constexpr std::uint16_t kPageDownKey = pc::program_key(pc::bios::PageDown);
-constexpr std::uint16_t kPageUpKey = pc::program_key(pc::bios::PageUp);
-constexpr std::uint16_t kEscKey = pc::program_key(pc::bios::Esc);
-
 constexpr tk::Rect kBackdropCorners{1, 1, 80, 25};
 constexpr tk::Rect kHelpCorners{4, 2, 77, 23};
 constexpr tk::Rect kKeypadCorners{35, 6, 71, 16};
@@ -46,7 +42,7 @@ Step step_for(const tk::FormEvent& event, std::uint16_t turn_key) {
   }
   if (event.key == 0) return Step::Nothing;
   if (event.key == turn_key) return Step::Turn;
-  if (event.key == kEscKey) return Step::Leave;
+  if (event.key == pc::key::Esc) return Step::Leave;
   return Step::Refuse;
 }
 
@@ -83,7 +79,7 @@ void HelpScreens::show_help() {
 
   while (true) {
     draw_page_one();
-    const Step step = run_page(kit, kPageDownKey);
+    const Step step = run_page(kit, pc::key::PageDown);
     kit.click_sound();
     kit.end_form();
     if (step == Step::Leave) break;
@@ -137,7 +133,7 @@ void HelpScreens::show_help_page_two() {
   add_help_button(kit, kTurnItem, " page up ", kTurnColumn);
   kit.show_pointer();
 
-  if (run_page(kit, kPageUpKey) == Step::Leave) LeaveHelp = true;
+  if (run_page(kit, pc::key::PageUp) == Step::Leave) LeaveHelp = true;
   kit.click_sound();
   kit.end_form();
   kit.close_window(KeypadWindow);

@@ -4,19 +4,12 @@
 #include <cstring>
 #include <string_view>
 
+#include "pc/keyboard.hpp"
 #include "screens/colours.hpp"
 #include "screens/resources.hpp"
 
 namespace ks {
 namespace {
-
-// Program key codes the command loop acts on.
-constexpr std::uint16_t kKeyF1 = 0x3B00;
-constexpr std::uint16_t kKeyF4 = 0x3E00;
-constexpr std::uint16_t kKeyF5 = 0x3F00;
-constexpr std::uint16_t kKeyF10 = 0x4400;
-constexpr std::uint16_t kKeyPageUp = 0x4900;
-constexpr std::uint16_t kKeyPageDown = 0x5100;
 
 // Form items.
 constexpr int kPrintButton = 1;
@@ -84,33 +77,33 @@ void WorkScreen::run_work_screen() {
     const tk::FormEvent event = tk.poll_form();
     if (event.chosen == 0) {
       switch (event.key) {
-        case kKeyPageDown:
+        case pc::key::PageDown:
           s_.PageDirection = 0;
           if (s_.CurrentPage < s_.PageCount) {
             ++s_.CurrentPage;
             refresh_page();
           }
           break;
-        case kKeyPageUp:
+        case pc::key::PageUp:
           s_.PageDirection = 1;
           if (s_.CurrentPage > 1) {
             --s_.CurrentPage;
             refresh_page();
           }
           break;
-        case kKeyF1:
+        case pc::key::F1:
           run_help();
           break;
-        case kKeyF4:
+        case pc::key::F4:
           // The key clicks once here and once more as the button's command.
           tk.click_sound();
           run_print();
           break;
-        case kKeyF5:
+        case pc::key::F5:
           tk.click_sound();
           run_save();
           break;
-        case kKeyF10:
+        case pc::key::F10:
           tk.click_sound();
           close_work_windows();
           return;
