@@ -1,5 +1,6 @@
 #include "app/entry.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -7,7 +8,7 @@
 
 #include "app/options.hpp"
 #include "app/program.hpp"
-#include "engine/keypad.hpp"
+#include "engine/engine.hpp"
 #include "pc/cp437.hpp"
 #include "pc/headless.hpp"
 #include "pc/sdl_backend.hpp"
@@ -51,15 +52,10 @@ bool utf8_to_cp437(std::string_view text, std::string& out) {
 }
 
 int convert(const Options& o, std::ostream& out, std::ostream& err) {
-  pc::Memory memory;
-  Keypad keypad;
-  if (!keypad.obtain_buffers(memory) || !keypad.obtain_results(memory)) {
-    err << "keypadspell: not enough memory\n";
-    return 2;
-  }
+  Engine engine(*o.keypad);
   if (o.to_words) {
-    keypad.set_entry(*o.to_words);
-    keypad.number_to_words();
+    engine.set_entry(*o.to_words);
+    engine.number_to_words();
   } else {
     std::string word;
     if (!utf8_to_cp437(*o.to_number, word)) {
@@ -74,12 +70,16 @@ int convert(const Options& o, std::ostream& out, std::ostream& err) {
     }
     for (char& c : word)
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    keypad.set_entry(word);
-    keypad.word_to_number();
+    engine.set_entry(word);
+    engine.word_to_number();
+    if (std::any_of(word.begin(), word.end(),
+                    [&](char c) { return c >= 'A' && c <= 'Z' && !o.keypad->carries(c); }))
+      err << "keypadspell: note: Q and Z have no key on the " << o.keypad->name
+          << " keypad and stay as they are; --keypad=modern puts them on 7 and 9\n";
   }
   std::string text;
-  for (int i = 1; i <= keypad.results.count; ++i) {
-    text += cp437_to_utf8(without_trailing_blanks(keypad.results.text(i)));
+  for (int i = 1; i <= engine.results.count; ++i) {
+    text += cp437_to_utf8(without_trailing_blanks(engine.results.text(i)));
     text += '\n';
   }
   out << text;
@@ -155,7 +155,7 @@ int program_entry(const std::vector<std::string>& args, std::ostream& out, std::
   machine_options.printer_target = o.printer_target;
   machine_options.mute = o.mute;
   pc::Machine machine(*backend, machine_options);
-  Program program(machine, out);
+  Program program(machine, out, *o.keypad);
   try {
     return program.run(o.keyword);
   } catch (const std::exception& e) {

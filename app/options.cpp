@@ -92,6 +92,11 @@ ParseResult parse_options(const std::vector<std::string>& args) {
       for (unsigned char c : value)
         if (c < 0x20) return fail("--to-number: control characters are not allowed in a word");
       o.to_number = value;
+    } else if (name == "--keypad") {
+      if (!has_value) return needs_value("classic|modern");
+      o.keypad = keypad_named(value);
+      if (o.keypad == nullptr)
+        return fail("--keypad: unknown keypad '" + value + "'; use classic or modern");
     } else if (name == "--script") {
       if (!has_value || value.empty()) return needs_value("FILE");
       o.script_path = value;
@@ -147,6 +152,8 @@ std::string usage_text() {
          "  --to-words=NUMBER   print every word of NUMBER (1 to 7 digits; - . ( ) and blanks\n"
          "                      are dropped), one a line, and exit\n"
          "  --to-number=WORD    print the telephone number of WORD (1 to 7 characters) and exit\n"
+         "  --keypad=NAME       classic (default: no Q or Z, three letters a key) or modern\n"
+         "                      (Q on 7, Z on 9, as on today's telephones)\n"
          "  --scale=N           window: enlarge each pixel N times (default: fit the desktop)\n"
          "  --aspect=square     window: square pixels instead of the monitor's 4:3 shape\n"
          "  --mute              no click sound\n"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/keypad.hpp"
 #include "pc/display.hpp"
 
 namespace ks {
@@ -15,6 +16,7 @@ struct Options {
   bool version = false;
   std::optional<std::string> to_words;   // --to-words=NUMBER, already checked and cleaned
   std::optional<std::string> to_number;  // --to-number=WORD, already checked
+  const Keypad* keypad = &ClassicKeypad;
 
   bool headless = false;
   std::string script_path;                 // --script=FILE (headless)

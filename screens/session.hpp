@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/keypad.hpp"
+#include "engine/engine.hpp"
 #include "pc/machine.hpp"
 #include "toolkit/toolkit.hpp"
 
@@ -13,11 +13,11 @@ namespace ks {
 inline constexpr int ResultsPerPage = 84;
 
 struct Session {
-  Session(pc::Machine& m, tk::Toolkit& t, Keypad& k) : machine(m), toolkit(t), keypad(k) {}
+  Session(pc::Machine& m, tk::Toolkit& t, Engine& e) : machine(m), toolkit(t), engine(e) {}
 
   pc::Machine& machine;
   tk::Toolkit& toolkit;
-  Keypad& keypad;
+  Engine& engine;
 
   std::uint8_t write_protected = 0;  // set by the keyword; saving is refused while it is 1
 
