@@ -31,10 +31,16 @@ constexpr std::uint64_t in_text(std::uint64_t zero_bytes) {
     return ~(~std::uint64_t{0} >> std::countl_zero(zero_bytes));
 }
 
-// The character position of the lowest flag in a word of byte flags.
-constexpr int position_of(std::uint64_t flags) {
+// The first and the last character position that holds a flag, in a word of byte flags.
+constexpr int first_position_of(std::uint64_t flags) {
   if constexpr (std::endian::native == std::endian::little)
     return std::countr_zero(flags) / 8;
+  else
+    return std::countl_zero(flags) / 8;
+}
+constexpr int last_position_of(std::uint64_t flags) {
+  if constexpr (std::endian::native == std::endian::little)
+    return (SlotSize * 8 - 1 - std::countl_zero(flags)) / 8;
   else
     return SlotSize - 1 - std::countr_zero(flags) / 8;
 }
@@ -177,8 +183,6 @@ void number_to_words(const Keypad& keypad, const Entry& entry, ResultList& list)
   if (list.capacity() <= keypad.MaxResults)
     throw std::length_error("the result list is too small for the keypad");
 
-  // The first choice of every position makes the first text. A text ends at a zero byte, so the
-  // positions after one add nothing that tells two results apart.
   // Which of the seven characters are digits that carry letters, found in all of them at once:
   // a flag in the top bit of each such character's byte. A text ends at a zero byte, so the
   // characters after one add nothing that tells two results apart.
@@ -196,12 +200,12 @@ void number_to_words(const Keypad& keypad, const Entry& entry, ResultList& list)
 
   // The first text: every lettered digit at its key's first letter; the terminator last.
   std::uint64_t first = word & ~(std::uint64_t{0xFF} << byte_shift(EntryLength));
-  for (std::uint64_t m = lettered; m != 0; m &= m - 1) {
-    const int p = position_of(m);
+  for (std::uint64_t m = lettered; m != 0;) {
+    const int p = first_position_of(m);
+    m &= ~(std::uint64_t{0x80} << byte_shift(p));
+    const char letter = keypad.letters(entry[static_cast<std::size_t>(p)])[0];
     first = (first & ~(std::uint64_t{0xFF} << byte_shift(p))) |
-            std::uint64_t{
-                static_cast<unsigned char>(keypad.letters(entry[static_cast<std::size_t>(p)])[0])}
-                << byte_shift(p);
+            std::uint64_t{static_cast<unsigned char>(letter)} << byte_shift(p);
   }
 
   // The texts come out already in ascending order: a key's letters are in alphabetical order,
@@ -212,8 +216,9 @@ void number_to_words(const Keypad& keypad, const Entry& entry, ResultList& list)
   out[0] = as_word(kBlank);
   out[1] = first;
   std::size_t block = 1;
-  for (int p = EntryLength - 1; p >= 0; --p) {
-    if ((lettered >> (byte_shift(p) + 7) & 1) == 0) continue;
+  for (std::uint64_t m = lettered; m != 0;) {
+    const int p = last_position_of(m);
+    m &= ~(std::uint64_t{0x80} << byte_shift(p));
     const std::string_view k = keypad.letters(entry[static_cast<std::size_t>(p)]);
     const std::uint64_t keep = ~(std::uint64_t{0xFF} << byte_shift(p));
     const std::uint64_t* const from = out + 1;
@@ -228,12 +233,9 @@ void number_to_words(const Keypad& keypad, const Entry& entry, ResultList& list)
 }
 
 void word_to_number(const Keypad& keypad, const Entry& entry, ResultList& list) {
-  char* out = list.slot(1);
-  std::memset(out, 0, SlotSize);
-  for (std::size_t p = 0; p < EntryLength; ++p) {
-    const char c = entry[p];
-    out[p] = (c >= 'A' && c <= 'Z') ? keypad.letter_digit(c) : c;
-  }
+  char number[SlotSize] = {};
+  for (std::size_t p = 0; p < EntryLength; ++p) number[p] = keypad.number_of(entry[p]);
+  std::memcpy(list.slot(1), number, SlotSize);
   list.count = 1;
 }
 

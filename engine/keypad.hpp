@@ -44,6 +44,10 @@ class Keypad {
     for (char d = first_lettered; d <= last_lettered; ++d)
       if (letters(d).size() < 2)
         throw "the digits with letters must be one run, two letters or more";
+    for (std::size_t c = 0; c < number_of_.size(); ++c) {
+      const bool upper = c >= 'A' && c <= 'Z';
+      number_of_[c] = static_cast<char>(upper ? letter_digit(static_cast<char>(c)) : c);
+    }
   }
 
   // The letters of the key of c, in alphabetical order: empty for 0, 1 and anything that is not
@@ -57,6 +61,9 @@ class Keypad {
     return letter_digits_[static_cast<std::size_t>(letter - 'A')];
   }
   constexpr bool carries(char letter) const { return letter_digit(letter) != letter; }
+  // What any character becomes in a telephone number: an upper-case letter its digit (or itself
+  // when no key carries it), everything else itself.
+  constexpr char number_of(char c) const { return number_of_[static_cast<unsigned char>(c)]; }
 
   std::string_view name;
   int MaxResults = 0;                              // every letter digit in all seven places
@@ -66,6 +73,7 @@ class Keypad {
  private:
   std::array<std::string_view, 10> keys_;
   std::string_view letter_digits_;
+  std::array<char, 256> number_of_{};
 };
 
 inline constexpr Keypad ClassicKeypad("classic",
