@@ -67,7 +67,11 @@ void WorkScreen::show_result_page(int page) {
       column = kFirstColumn;
     }
     if (number > results.count) break;
-    tk.write_text(ResultsWindow, column, line, results.text(number), colour::Panel);
+    const bool word = s_.dictionary != nullptr &&
+                      static_cast<std::size_t>(number - 1) < s_.WordMarks.size() &&
+                      s_.WordMarks[static_cast<std::size_t>(number - 1)] != 0;
+    tk.write_text(ResultsWindow, column, line, results.text(number),
+                  word ? colour::Word : colour::Panel);
     ++number;
     column += kColumnStep;
   }

@@ -3,7 +3,9 @@
 // and page state of the work screen.
 
 #include <cstdint>
+#include <vector>
 
+#include "engine/dictionary.hpp"
 #include "engine/engine.hpp"
 #include "pc/machine.hpp"
 #include "toolkit/toolkit.hpp"
@@ -25,6 +27,11 @@ struct Session {
   std::int16_t CurrentPage = 1;
   std::int16_t PageCount = 1;
   std::int16_t PageDirection = 0;  // 0 after PageDown, 1 after PageUp
+
+  // With --words: the word list, and for each result of the last conversion whether it reads as
+  // dictionary words (worked out once per conversion).
+  const Dictionary* dictionary = nullptr;
+  std::vector<std::uint8_t> WordMarks;
 };
 
 }  // namespace ks

@@ -1,9 +1,11 @@
 #include "screens/work_screen.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
 
+#include "engine/words.hpp"
 #include "pc/keyboard.hpp"
 #include "screens/colours.hpp"
 #include "screens/resources.hpp"
@@ -94,6 +96,9 @@ void WorkScreen::run_work_screen() {
         case pc::key::F1:
           run_help();
           break;
+        case pc::key::F6:
+          if (s_.dictionary != nullptr) jump_to_marked_page();
+          break;
         case pc::key::F4:
           // The key clicks once here and once more as the button's command.
           tk.click_sound();
@@ -136,6 +141,27 @@ void WorkScreen::run_work_screen() {
   }
 }
 
+void WorkScreen::jump_to_marked_page() {
+  const int count = s_.engine.results.count;
+  auto marked = [&](int page) {
+    const int first = (page - 1) * ResultsPerPage;
+    const int last = std::min(count, page * ResultsPerPage);
+    for (int i = first; i < last; ++i)
+      if (static_cast<std::size_t>(i) < s_.WordMarks.size() && s_.WordMarks[i] != 0) return true;
+    return false;
+  };
+  for (int step = 1; step <= s_.PageCount; ++step) {
+    const int page = (s_.CurrentPage - 1 + step) % s_.PageCount + 1;
+    if (marked(page)) {
+      s_.PageDirection = 0;
+      s_.CurrentPage = static_cast<std::int16_t>(page);
+      refresh_page();
+      return;
+    }
+  }
+  s_.toolkit.click_sound();  // no page holds a marked result
+}
+
 void WorkScreen::full_redraw() {
   draw_work_screen();
   refresh_page();
@@ -175,6 +201,7 @@ void WorkScreen::accept_entry() {
     engine.number_to_words();
   else if (s_.ConversionMode == kWordToNumber)
     engine.word_to_number();
+  if (s_.dictionary != nullptr) s_.WordMarks = mark_words(*s_.dictionary, engine.results);
   s_.PageCount = static_cast<std::int16_t>(engine.results.count / ResultsPerPage + 1);
   s_.CurrentPage = 1;
   tk.close_window(ProcessingWindow);
