@@ -41,6 +41,7 @@ class Dictionary {
   bool contains(std::string_view word) const;
 
   std::size_t size() const { return words_.size(); }  // words in the index
+  std::span<const Word> all() const { return words_; }
   const Keypad& keypad() const { return *keypad_; }
 
   // Digits as one number: four bits a digit behind a leading 1, so that lengths differ too.

@@ -13,46 +13,46 @@ bool is_letter(char c) {
   return c >= 'A' && c <= 'Z';
 }
 
-// The dictionary's words for each stretch [begin, end) of a result text, kept with the digits
-// they were looked up for: the results of one conversion dial the same digits at every place, so
-// each stretch is looked up once for the whole list.
+// The dictionary's words for each stretch [begin, end) of a result text. The results of one
+// conversion dial the same digits at every place, so the words of each stretch are looked up
+// once for as long as the digits stay the same.
 class StretchWords {
  public:
   explicit StretchWords(const Dictionary& d) : dictionary_(d) {}
 
-  bool has(const char* text, const char* digits, int begin, int end) {
-    Stretch& s = cache_[static_cast<std::size_t>(begin)][static_cast<std::size_t>(end)];
-    const std::string_view dialled(digits + begin, static_cast<std::size_t>(end - begin));
-    const std::uint64_t key = Dictionary::digit_key(dialled);
-    if (s.key != key) s = {key, dictionary_.dialling(dialled)};
-    const std::size_t length = static_cast<std::size_t>(end - begin);
-    for (const Dictionary::Word& w : s.words)
-      if (std::memcmp(dictionary_.letters(w).data(), text + begin, length) == 0) return true;
+  // The digits that the letters of the next text dial ('\0' where it has no letter).
+  void dial(const char (&digits)[SlotSize]) {
+    if (std::memcmp(digits, digits_, SlotSize) == 0) return;
+    std::memcpy(digits_, digits, SlotSize);
+    for (auto& row : known_) row.fill(false);
+  }
+
+  bool has(const char* text, int begin, int end) {
+    const std::size_t b = static_cast<std::size_t>(begin), e = static_cast<std::size_t>(end);
+    if (!known_[b][e]) {
+      words_[b][e] = dictionary_.dialling(std::string_view(digits_ + begin, e - b));
+      known_[b][e] = true;
+    }
+    for (const Dictionary::Word& w : words_[b][e])
+      if (std::memcmp(dictionary_.letters(w).data(), text + begin, e - b) == 0) return true;
     return false;
   }
 
  private:
-  struct Stretch {
-    std::uint64_t key = 0;
-    std::span<const Dictionary::Word> words;
-  };
   const Dictionary& dictionary_;
-  std::array<std::array<Stretch, SlotSize>, SlotSize> cache_{};
+  char digits_[SlotSize] = {};
+  std::array<std::array<bool, SlotSize>, SlotSize> known_{};
+  std::array<std::array<std::span<const Dictionary::Word>, SlotSize>, SlotSize> words_{};
 };
 
-// True when text[begin, end), all letters, splits into words of at least three letters.
-bool splits_into_words(StretchWords& words, const Keypad& keypad, const char* text, int begin,
-                       int end) {
+// True when text[begin, end), all letters the keypad carries, splits into words of at least
+// three letters.
+bool splits_into_words(StretchWords& words, const char* text, int begin, int end) {
   if (end - begin < static_cast<int>(MinWordLength)) return false;
-  char digits[SlotSize];
-  for (int p = begin; p < end; ++p) {
-    if (!keypad.carries(text[p])) return false;
-    digits[p] = keypad.letter_digit(text[p]);
-  }
   unsigned reached = 1;  // bit k: text[begin, begin + k) splits into words
   for (int j = begin + static_cast<int>(MinWordLength); j <= end; ++j)
     for (int i = begin; i + static_cast<int>(MinWordLength) <= j; ++i)
-      if ((reached >> (i - begin) & 1) != 0 && words.has(text, digits, i, j)) {
+      if ((reached >> (i - begin) & 1) != 0 && words.has(text, i, j)) {
         reached |= 1u << (j - begin);
         break;
       }
@@ -68,7 +68,16 @@ std::vector<std::uint8_t> mark_words(const Dictionary& dictionary, const ResultL
   for (int i = 1; i <= list.count; ++i) {
     char text[SlotSize + 1] = {};
     std::memcpy(text, list.slot(i), SlotSize);
+    char digits[SlotSize] = {};
     bool runs = false, all_words = true;
+    for (int p = 0; p < EntryLength && text[p] != '\0'; ++p)
+      if (is_letter(text[p])) {
+        runs = true;
+        digits[p] = keypad.letter_digit(text[p]);
+        // A letter that no key carries dials nothing: its run cannot be words.
+        all_words = all_words && keypad.carries(text[p]);
+      }
+    words.dial(digits);
     for (int p = 0; p < EntryLength && text[p] != '\0' && all_words;) {
       if (!is_letter(text[p])) {
         ++p;
@@ -76,8 +85,7 @@ std::vector<std::uint8_t> mark_words(const Dictionary& dictionary, const ResultL
       }
       int q = p;
       while (q < EntryLength && is_letter(text[q])) ++q;
-      runs = true;
-      all_words = splits_into_words(words, keypad, text, p, q);
+      all_words = splits_into_words(words, text, p, q);
       p = q;
     }
     marks[static_cast<std::size_t>(i - 1)] = runs && all_words;
