@@ -1,9 +1,8 @@
 #include "app/entry.hpp"
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
+#include <optional>
 
 #include "app/options.hpp"
 #include "app/program.hpp"
@@ -27,27 +26,17 @@ std::string cp437_to_utf8(std::string_view text) {
 }
 
 // Decodes UTF-8 into code page 437 bytes, as the entry field would receive them when typed.
-bool utf8_to_cp437(std::string_view text, std::string& out) {
-  for (std::size_t i = 0; i < text.size();) {
-    const unsigned char lead = static_cast<unsigned char>(text[i]);
-    const int length = lead < 0x80           ? 1
-                       : (lead >> 5) == 0x6  ? 2
-                       : (lead >> 4) == 0xE  ? 3
-                       : (lead >> 3) == 0x1E ? 4
-                                             : 0;
-    if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) return false;
-    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-    for (int k = 1; k < length; ++k) {
-      const unsigned char next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-      if ((next & 0xC0) != 0x80) return false;
-      c = (c << 6) | (next & 0x3F);
-    }
+// Malformed UTF-8, or a character that code page 437 lacks, gives nothing.
+std::optional<std::string> utf8_to_cp437(std::string_view text) {
+  const std::optional<std::u32string> chars = pc::decode_utf8_strict(text);
+  if (!chars) return std::nullopt;
+  std::string out;
+  for (const char32_t c : *chars) {
     const auto byte = pc::cp437_from_unicode(c);
-    if (!byte) return false;
+    if (!byte) return std::nullopt;
     out += static_cast<char>(*byte);
-    i += static_cast<std::size_t>(length);
   }
-  return true;
+  return out;
 }
 
 int convert(const Options& o, std::ostream& out, std::ostream& err) {
@@ -61,12 +50,18 @@ int convert(const Options& o, std::ostream& out, std::ostream& err) {
     keypad.set_entry(*o.to_words);
     keypad.number_to_words();
   } else {
-    std::string word;
-    if (!utf8_to_cp437(*o.to_number, word)) {
+    if (!pc::decode_utf8_strict(*o.to_number)) {
+      err << "keypadspell: --to-number: '" << pc::escaped_for_message(*o.to_number)
+          << "' is not valid UTF-8\n";
+      return kUsageError;
+    }
+    const std::optional<std::string> cp437 = utf8_to_cp437(*o.to_number);
+    if (!cp437) {
       err << "keypadspell: --to-number: the word holds a character that code page 437 does not "
              "have; use letters, digits and the characters of the PC's screen\n";
       return kUsageError;
     }
+    std::string word = *cp437;
     if (word.size() > EntryLength) {
       err << "keypadspell: --to-number: the word has " << word.size()
           << " characters; use 1 to 7\n";
@@ -97,26 +92,38 @@ std::unique_ptr<pc::Backend> make_backend(const Options& o, std::ostream& err) {
   }
   std::vector<pc::ScriptEvent> script;
   if (!o.script_path.empty()) {
-    std::ifstream file(o.script_path, std::ios::binary);
-    if (!file) {
-      err << "keypadspell: --script: cannot read '" << o.script_path << "'\n";
+    std::string error;
+    const std::optional<std::string> text = pc::read_script_file(o.script_path, error);
+    if (!text) {
+      err << "keypadspell: --script: " << error << '\n';
       return nullptr;
     }
-    std::stringstream text;
-    text << file.rdbuf();
     try {
-      script = pc::parse_script(text.str());
+      script = pc::parse_script(*text);
     } catch (const std::exception& e) {
-      err << "keypadspell: " << o.script_path << ": " << e.what() << '\n';
+      err << "keypadspell: " << pc::escaped_for_message(o.script_path) << ": " << e.what() << '\n';
       return nullptr;
     }
   }
   if (!o.shots_dir.empty()) {
+    namespace fs = std::filesystem;
+    std::string quoted = "'";  // (built piece by piece: GCC 12 warns wrongly about a sum here)
+    quoted += pc::escaped_for_message(o.shots_dir);
+    quoted += '\'';
     std::error_code ec;
-    std::filesystem::create_directories(o.shots_dir, ec);
+    const fs::file_status link = fs::symlink_status(o.shots_dir, ec);
+    if (fs::is_symlink(link) && !fs::exists(fs::status(o.shots_dir, ec))) {
+      // The kernel would only say "File exists".
+      err << "keypadspell: --shots: " << quoted
+          << " is a symbolic link to something that does not exist\n";
+      return nullptr;
+    }
+    fs::create_directories(o.shots_dir, ec);
+    if (!ec && !fs::is_directory(o.shots_dir, ec))
+      ec = std::make_error_code(std::errc::not_a_directory);
     if (ec) {
-      err << "keypadspell: --shots: cannot make the folder '" << o.shots_dir
-          << "': " << ec.message() << '\n';
+      err << "keypadspell: --shots: cannot make the folder " << quoted << ": " << ec.message()
+          << '\n';
       return nullptr;
     }
   }

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,16 +28,27 @@
 namespace pc {
 
 struct ScriptEvent {
-  enum class Kind : std::uint8_t { Key, Click, RightClick, Wait, Shot, Close } kind;
+  enum class Kind : std::uint8_t { Key, Type, Click, RightClick, Wait, Shot, Close } kind;
   std::uint16_t key = 0;             // BIOS code, for Key
+  std::uint32_t repeat = 1;          // how many times Key is pressed, one at each wait
+  std::string text;                  // for Type: code page 437 bytes, one key each
   int x = 0, y = 0;                  // for clicks
   std::uint32_t ticks = 0;           // for Wait
   std::string name;                  // for Shot
   std::vector<std::uint16_t> ahead;  // keys typed ahead together with this event
 };
 
-// Parses a script; throws std::runtime_error with "line N: ..." on a malformed line.
+// Parses a script; throws std::runtime_error with "line N: ..." on a malformed line. A repeated
+// key and a typed text stay one event each, so the events take no more room than the script.
 std::vector<ScriptEvent> parse_script(const std::string& text);
+
+// The largest script file read: far more than any script a person or a test writes, small
+// enough that parsing it costs little.
+inline constexpr std::size_t kMaxScriptBytes = std::size_t{16} << 20;
+
+// Reads a script file whole; on failure returns nothing and puts the reason in `error` (no such
+// file, a folder, larger than kMaxScriptBytes or without an end, such as /dev/zero).
+std::optional<std::string> read_script_file(const std::string& path, std::string& error);
 
 struct Shot {
   Display::Framebuffer pixels;
@@ -67,6 +79,7 @@ class HeadlessBackend : public Backend {
 
   std::vector<ScriptEvent> script_;
   std::size_t next_ = 0;
+  std::uint32_t delivered_ = 0;  // keys of script_[next_] already delivered
   AdapterType adapter_;
   std::string shots_dir_;
   std::uint32_t ticks_ = 0;
