@@ -127,8 +127,10 @@ std::unique_ptr<pc::Backend> make_backend(const Options& o, std::ostream& err) {
       return nullptr;
     }
   }
-  return std::make_unique<pc::HeadlessBackend>(
+  auto headless = std::make_unique<pc::HeadlessBackend>(
       std::move(script), o.adapter.value_or(pc::AdapterType::VGA), o.shots_dir);
+  headless->catch_stop_signals();  // an interrupted run ends as a closed window does
+  return headless;
 }
 
 }  // namespace

@@ -268,7 +268,19 @@ HeadlessBackend::HeadlessBackend(std::vector<ScriptEvent> script, AdapterType ad
 
 void HeadlessBackend::video_mode_changed(Machine&, int) {}
 
+void HeadlessBackend::catch_stop_signals() {
+  if (!stop_signals_) stop_signals_.emplace();
+}
+
+void HeadlessBackend::check_stop() {
+  if (stop_signals_ && StopSignals::requested()) {
+    closed_ = true;
+    throw PowerOff{};
+  }
+}
+
 void HeadlessBackend::wait_ticks(Machine&, std::uint32_t n) {
+  check_stop();
   ticks_ += n;
 }
 
@@ -293,6 +305,7 @@ void HeadlessBackend::take_shot(Machine& machine, const std::string& name) {
 
 void HeadlessBackend::wait_for_input(Machine& machine) {
   ++waits_;
+  check_stop();
   if (closed_) throw PowerOff{};
 
   // The second half of a click: the program saw the button held during one wait.

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "pc/machine.hpp"
+#include "pc/stop_signals.hpp"
 
 namespace pc {
 
@@ -61,10 +62,14 @@ class HeadlessBackend : public Backend {
   HeadlessBackend(std::vector<ScriptEvent> script, AdapterType adapter = AdapterType::VGA,
                   std::string shots_dir = "");
 
+  // SIGINT and SIGTERM end the run as the window's close does, at the next wait (the program
+  // run from the command line asks for this; tests run many back ends in one process).
+  void catch_stop_signals();
+
   AdapterType detect_adapter() override { return adapter_; }
   void video_mode_changed(Machine& machine, int mode) override;
   void wait_for_input(Machine& machine) override;
-  void poll_events(Machine&) override {}
+  void poll_events(Machine&) override { check_stop(); }
   void wait_ticks(Machine& machine, std::uint32_t n) override;
   std::uint32_t ticks() const override { return ticks_; }
 
@@ -76,6 +81,7 @@ class HeadlessBackend : public Backend {
 
  private:
   void take_shot(Machine& machine, const std::string& name);
+  void check_stop();
 
   std::vector<ScriptEvent> script_;
   std::size_t next_ = 0;
@@ -88,6 +94,7 @@ class HeadlessBackend : public Backend {
   bool release_pending_ = false;
   MouseEvent pending_release_{};
   std::map<std::string, Shot> shots_;
+  std::optional<StopSignals> stop_signals_;
 };
 
 }  // namespace pc
