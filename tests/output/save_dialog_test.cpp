@@ -169,22 +169,24 @@ TEST_F(SaveDialog, FullDiskShowsCantWriteFileAndKeepsTheOldFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
 }
 
-// SIGTERM in the middle of a headless save: the save finishes, the run ends through the
-// program's own ending at its next wait, and no temporary file is left behind.
+// SIGTERM or SIGINT in the middle of a headless save: the save finishes, the run ends through
+// the program's own ending at its next wait, and no temporary file is left behind.
 TEST_F(SaveDialog, ASignalDuringASaveLetsItFinishAndEndsTheRun) {
   struct SignallingIo : SaveIo {
+    int signal = SIGTERM;
     bool raised = false;
     ssize_t write(int fd, const void* data, std::size_t size) override {
       if (!raised) {
         raised = true;
-        std::raise(SIGTERM);
+        std::raise(signal);
       }
       return SaveIo::write(fd, data, std::min<std::size_t>(size, 100));
     }
   } io;
   for (const bool existing : {false, true}) {
-    SCOPED_TRACE(existing ? "replacing a file" : "a new file");
+    SCOPED_TRACE(existing ? "SIGINT, replacing a file" : "SIGTERM, a new file");
     if (existing) write_file("LIST.TXT", "old");
+    io.signal = existing ? SIGINT : SIGTERM;
     io.raised = false;
     HookedOptions options;
     options.save_io = &io;
