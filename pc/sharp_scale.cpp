@@ -1,0 +1,127 @@
+#include "pc/sharp_scale.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "pc/sdl_backend.hpp"
+
+namespace pc {
+
+std::vector<Tap> sharp_taps(int length, int source, int factor) {
+  std::vector<Tap> taps(static_cast<std::size_t>(std::max(0, length)));
+  if (length <= 0 || source <= 0) return taps;
+  factor = std::max(1, factor);
+  const std::int64_t texels = static_cast<std::int64_t>(source) * factor;
+  const std::int64_t twice = 2 * static_cast<std::int64_t>(length);
+  for (int x = 0; x < length; ++x) {
+    // The centre of output pixel x in the enlarged picture, less half a texel, in units of
+    // 1 / (2 * length) of a texel: the filter mixes texels i and i + 1 by the fraction left.
+    const std::int64_t at = std::max<std::int64_t>(0, (2 * x + 1) * texels - length);
+    std::int64_t i = at / twice;
+    std::int64_t weight = ((at % twice) * 256 + length) / twice;
+    if (weight == 256) ++i, weight = 0;
+    const std::int64_t next = std::min(i + 1, texels - 1);
+    i = std::min(i, texels - 1);
+    Tap& t = taps[static_cast<std::size_t>(x)];
+    t.first = static_cast<std::uint16_t>(i / factor);
+    t.second = static_cast<std::uint16_t>(next / factor);
+    if (t.second == t.first || weight == 0) {
+      t.second = t.first;
+      t.weight = 0;
+    } else {
+      t.weight = static_cast<std::uint16_t>(weight);
+    }
+  }
+  return taps;
+}
+
+std::optional<ScreenArea> changed_area(const std::uint8_t* before, const std::uint8_t* after) {
+  std::optional<ScreenArea> area;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    const std::uint8_t* a = before + static_cast<std::ptrdiff_t>(y) * kScreenWidth;
+    const std::uint8_t* b = after + static_cast<std::ptrdiff_t>(y) * kScreenWidth;
+    if (std::memcmp(a, b, kScreenWidth) == 0) continue;
+    int first = 0, last = kScreenWidth - 1;
+    while (a[first] == b[first]) ++first;
+    while (a[last] == b[last]) --last;
+    if (!area) {
+      area = ScreenArea{first, y, last + 1, y + 1};
+    } else {
+      area->x0 = std::min(area->x0, first);
+      area->x1 = std::max(area->x1, last + 1);
+      area->y1 = y + 1;
+    }
+  }
+  return area;
+}
+
+namespace {
+
+// The output pixels [from, to) of an axis that show any screen pixel in [first, last).
+std::pair<int, int> output_span(const std::vector<Tap>& taps, int first, int last) {
+  int from = static_cast<int>(taps.size()), to = 0;
+  for (int x = 0; x < static_cast<int>(taps.size()); ++x) {
+    const Tap& t = taps[static_cast<std::size_t>(x)];
+    if (t.second >= first && t.first < last) {
+      from = std::min(from, x);
+      to = x + 1;
+    }
+  }
+  return {from, std::max(from, to)};
+}
+
+// Each byte of `a` and `b` mixed, `weight` / 256 of `b`.
+inline std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
+  const std::uint32_t keep = 256 - weight;
+  const std::uint32_t even =
+      (((a & 0x00FF00FFu) * keep + (b & 0x00FF00FFu) * weight + 0x00800080u) >> 8) & 0x00FF00FFu;
+  const std::uint32_t odd =
+      ((((a >> 8) & 0x00FF00FFu) * keep + ((b >> 8) & 0x00FF00FFu) * weight + 0x00800080u)) &
+      0xFF00FF00u;
+  return even | odd;
+}
+
+}  // namespace
+
+PixelRect output_area(const std::vector<Tap>& columns, const std::vector<Tap>& rows,
+                      ScreenArea area) {
+  const auto [x0, x1] = output_span(columns, area.x0, area.x1);
+  const auto [y0, y1] = output_span(rows, area.y0, area.y1);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void draw_sharp(const std::uint8_t* indices, const std::array<std::uint32_t, 16>& palette,
+                const std::vector<Tap>& columns, const std::vector<Tap>& rows, PixelRect area,
+                std::uint32_t* picture, std::ptrdiff_t pitch) {
+  if (area.width <= 0 || area.height <= 0) return;
+  std::vector<std::uint32_t> lower(static_cast<std::size_t>(area.width));
+  // One screen row across the area's columns.
+  const auto row_pixels = [&](int screen_row, std::uint32_t* out) {
+    const std::uint8_t* src = indices + static_cast<std::ptrdiff_t>(screen_row) * kScreenWidth;
+    for (int i = 0; i < area.width; ++i) {
+      const Tap& c = columns[static_cast<std::size_t>(area.x + i)];
+      const std::uint32_t v = palette[src[c.first] & 0x0F];
+      out[i] = c.weight == 0 ? v : mix(v, palette[src[c.second] & 0x0F], c.weight);
+    }
+  };
+  const std::uint32_t* previous = nullptr;
+  Tap previous_tap{};
+  for (int y = area.y; y < area.y + area.height; ++y) {
+    const Tap& r = rows[static_cast<std::size_t>(y)];
+    std::uint32_t* out = picture + static_cast<std::ptrdiff_t>(y) * pitch + area.x;
+    if (previous && r == previous_tap) {
+      // Most output rows repeat the one above them: the whole-factor enlargement.
+      std::memcpy(out, previous, static_cast<std::size_t>(area.width) * sizeof(std::uint32_t));
+    } else {
+      row_pixels(r.first, out);
+      if (r.weight != 0) {
+        row_pixels(r.second, lower.data());
+        for (int i = 0; i < area.width; ++i) out[i] = mix(out[i], lower[i], r.weight);
+      }
+    }
+    previous = out;
+    previous_tap = r;
+  }
+}
+
+}  // namespace pc
