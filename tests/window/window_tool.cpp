@@ -16,10 +16,11 @@
 //       Waits for a mapped window of that name showing more than one colour; prints the
 //       wall-clock time (ns since the epoch) when it first did, and the window's id. Woken by
 //       the X server's reports (windows mapped, drawing into them), not by a clock.
-//   window_tool latency WINDOW_ID KEYSYM... [--repeat=N]
+//   window_tool latency WINDOW_ID KEYSYM... [--repeat=N] [--pid=PID]
 //       Presses and releases each key in turn through XTEST and measures how long until the X
 //       server reports the first drawing into the window (DAMAGE); prints each time and the
-//       median and worst. Each key must change the picture.
+//       median and worst. Each key must change the picture. With --pid, also the CPU time the
+//       process spent on each key (all its threads, until 250 ms after the frame).
 //   window_tool waitshot WINDOW_ID OUT.png SCREEN.png [--square] [--size=WxH] [--timeout=S]
 //       Waits until the window shows SCREEN.png as compare checks it, looking again each time
 //       the X server reports drawing into the window (DAMAGE); keeps the last picture as OUT.png
@@ -44,6 +45,7 @@
 #include <thread>
 #include <vector>
 
+#include <dirent.h>
 #include <png.h>
 
 #include "pc/display.hpp"
@@ -527,6 +529,24 @@ int pointer(int argc, char** argv) {
   return expected.empty() || seen == expected ? 0 : 1;
 }
 
+// CPU time of every thread of a process, in nanoseconds (the first field of each schedstat).
+long long cpu_ns(const std::string& pid) {
+  long long sum = 0;
+  const std::string tasks = "/proc/" + pid + "/task";
+  if (DIR* dir = opendir(tasks.c_str())) {
+    while (const dirent* entry = readdir(dir)) {
+      if (entry->d_name[0] == '.') continue;
+      if (FILE* f = std::fopen((tasks + "/" + entry->d_name + "/schedstat").c_str(), "r")) {
+        long long ns = 0;
+        if (std::fscanf(f, "%lld", &ns) == 1) sum += ns;
+        std::fclose(f);
+      }
+    }
+    closedir(dir);
+  }
+  return sum;
+}
+
 int latency(int argc, char** argv) {
   if (argc < 4) return 2;
   Display* display = open_display();
@@ -535,6 +555,8 @@ int latency(int argc, char** argv) {
   int repeat = 5;
   if (const auto r = flag_value(argc, argv, 3, "--repeat="))
     repeat = std::max(1, std::atoi(r->c_str()));
+  const std::string pid = flag_value(argc, argv, 3, "--pid=").value_or("");
+  std::vector<double> cpu;
   std::vector<unsigned> keys;
   for (int i = 3; i < argc; ++i) {
     if (std::strncmp(argv[i], "--", 2) == 0) continue;
@@ -568,6 +590,7 @@ int latency(int argc, char** argv) {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let the picture settle
       XSync(display, False);
       drain();
+      const long long cpu_before = pid.empty() ? 0 : cpu_ns(pid);
       const long long start = wall_ns();
       XTestFakeKeyEvent(display, key, True, CurrentTime);
       XTestFakeKeyEvent(display, key, False, CurrentTime);
@@ -591,8 +614,16 @@ int latency(int argc, char** argv) {
         std::printf("key %u: no new frame within 2 s\n", key);
         continue;
       }
-      std::printf("key %u: new frame after %.2f ms\n", key, *took);
       times.push_back(*took);
+      if (!pid.empty()) {
+        // What the program spent on the key: its CPU time until well after the frame (the
+        // program idles meanwhile at a fraction of a millisecond a second).
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        cpu.push_back((cpu_ns(pid) - cpu_before) / 1e6);
+        std::printf("key %u: new frame after %.2f ms, %.3f ms of CPU\n", key, *took, cpu.back());
+      } else {
+        std::printf("key %u: new frame after %.2f ms\n", key, *took);
+      }
     }
   }
   XCloseDisplay(display);
@@ -600,6 +631,11 @@ int latency(int argc, char** argv) {
   std::sort(times.begin(), times.end());
   std::printf("latency: median %.1f ms, worst %.1f ms over %zu keys\n", times[times.size() / 2],
               times.back(), times.size());
+  if (!cpu.empty()) {
+    std::sort(cpu.begin(), cpu.end());
+    std::printf("key CPU: median %.3f ms, worst %.3f ms over %zu keys\n", cpu[cpu.size() / 2],
+                cpu.back(), cpu.size());
+  }
   return 0;
 }
 
