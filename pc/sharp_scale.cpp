@@ -70,7 +70,7 @@ std::pair<int, int> output_span(const std::vector<Tap>& taps, int first, int las
   return {from, std::max(from, to)};
 }
 
-// Each byte of `a` and `b` mixed, `weight` / 256 of `b`.
+// Each byte of `a` and `b` mixed, `weight` / 256 of `b` (a == b gives a).
 inline std::uint32_t mix(std::uint32_t a, std::uint32_t b, std::uint32_t weight) {
   const std::uint32_t keep = 256 - weight;
   const std::uint32_t even =
@@ -94,33 +94,50 @@ void draw_sharp(const std::uint8_t* indices, const std::array<std::uint32_t, 16>
                 const std::vector<Tap>& columns, const std::vector<Tap>& rows, PixelRect area,
                 std::uint32_t* picture, std::ptrdiff_t pitch) {
   if (area.width <= 0 || area.height <= 0) return;
-  std::vector<std::uint32_t> lower(static_cast<std::size_t>(area.width));
-  // One screen row across the area's columns.
-  const auto row_pixels = [&](int screen_row, std::uint32_t* out) {
+  const Tap* cols = columns.data() + area.x;
+  // The screen columns that the area's output columns read.
+  const int lo = cols[0].first, hi = cols[area.width - 1].second;
+  std::vector<std::uint32_t> colours(static_cast<std::size_t>(hi - lo + 1));
+  // One screen row across the area's columns, enlarged and stretched (the linear stage only
+  // mixes the few columns on a boundary). The last two rows made are kept: a blended output row
+  // mixes two screen rows that the rows beside it show alone.
+  std::array<std::vector<std::uint32_t>, 2> lines;
+  std::array<int, 2> line_row{-1, -1};
+  int oldest = 0;
+  const auto line = [&](int screen_row) -> const std::uint32_t* {
+    for (int i = 0; i < 2; ++i)
+      if (line_row[static_cast<std::size_t>(i)] == screen_row) return lines[i].data();
+    std::vector<std::uint32_t>& out = lines[static_cast<std::size_t>(oldest)];
+    line_row[static_cast<std::size_t>(oldest)] = screen_row;
+    oldest ^= 1;
+    out.resize(static_cast<std::size_t>(area.width));
     const std::uint8_t* src = indices + static_cast<std::ptrdiff_t>(screen_row) * kScreenWidth;
+    for (int i = lo; i <= hi; ++i) colours[static_cast<std::size_t>(i - lo)] = palette[src[i] & 0x0F];
+    const std::uint32_t* c = colours.data() - lo;
     for (int i = 0; i < area.width; ++i) {
-      const Tap& c = columns[static_cast<std::size_t>(area.x + i)];
-      const std::uint32_t v = palette[src[c.first] & 0x0F];
-      out[i] = c.weight == 0 ? v : mix(v, palette[src[c.second] & 0x0F], c.weight);
+      const Tap& t = cols[i];
+      out[static_cast<std::size_t>(i)] =
+          t.weight == 0 ? c[t.first] : mix(c[t.first], c[t.second], t.weight);
     }
+    return out.data();
   };
-  const std::uint32_t* previous = nullptr;
-  Tap previous_tap{};
+  const std::size_t bytes = static_cast<std::size_t>(area.width) * sizeof(std::uint32_t);
   for (int y = area.y; y < area.y + area.height; ++y) {
     const Tap& r = rows[static_cast<std::size_t>(y)];
     std::uint32_t* out = picture + static_cast<std::ptrdiff_t>(y) * pitch + area.x;
-    if (previous && r == previous_tap) {
-      // Most output rows repeat the one above them: the whole-factor enlargement.
-      std::memcpy(out, previous, static_cast<std::size_t>(area.width) * sizeof(std::uint32_t));
+    if (r.weight == 0) {
+      std::memcpy(out, line(r.first), bytes);
+    } else if (std::memcmp(indices + static_cast<std::ptrdiff_t>(r.first) * kScreenWidth + lo,
+                           indices + static_cast<std::ptrdiff_t>(r.second) * kScreenWidth + lo,
+                           static_cast<std::size_t>(hi - lo + 1)) == 0) {
+      // Two equal rows (blank space, the inside of a frame) mix to themselves.
+      std::memcpy(out, line(r.first), bytes);
     } else {
-      row_pixels(r.first, out);
-      if (r.weight != 0) {
-        row_pixels(r.second, lower.data());
-        for (int i = 0; i < area.width; ++i) out[i] = mix(out[i], lower[i], r.weight);
-      }
+      const std::uint32_t* upper = line(r.first);
+      const std::uint32_t* lower = line(r.second);
+      const std::uint32_t weight = r.weight;
+      for (int i = 0; i < area.width; ++i) out[i] = mix(upper[i], lower[i], weight);
     }
-    previous = out;
-    previous_tap = r;
   }
 }
 
