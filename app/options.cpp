@@ -136,7 +136,8 @@ ParseResult parse_options(const std::vector<std::string>& args) {
       } else if (value == "accelerated") {
         o.renderer = pc::Renderer::Accelerated;
       } else {
-        return fail("--renderer: use --renderer=auto, --renderer=software or --renderer=accelerated");
+        return fail(
+            "--renderer: use --renderer=auto, --renderer=software or --renderer=accelerated");
       }
       renderer_given = true;
     } else {

@@ -21,7 +21,8 @@ void draw(benchmark::State& state, pc::PixelSize size, pc::ScreenArea changed) {
     }
   }
   std::array<std::uint32_t, 16> palette{};
-  for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = 0x01020304u * static_cast<unsigned>(i);
+  for (std::size_t i = 0; i < palette.size(); ++i)
+    palette[i] = 0x01020304u * static_cast<unsigned>(i);
   const pc::PixelRect whole{0, 0, size.width, size.height};
   const pc::PixelSize k = pc::prescale_factors(whole);
   const auto columns = pc::sharp_taps(size.width, pc::kScreenWidth, k.width);
@@ -35,9 +36,15 @@ void draw(benchmark::State& state, pc::PixelSize size, pc::ScreenArea changed) {
   state.SetItemsProcessed(state.iterations() * area.width * area.height);
 }
 
-void WholeWindow4x3(benchmark::State& state) { draw(state, {1280, 960}, {0, 0, 640, 350}); }
-void PageKey4x3(benchmark::State& state) { draw(state, {1280, 960}, {56, 88, 447, 311}); }
-void PageKeySquare(benchmark::State& state) { draw(state, {1280, 700}, {56, 88, 447, 311}); }
+void WholeWindow4x3(benchmark::State& state) {
+  draw(state, {1280, 960}, {0, 0, 640, 350});
+}
+void PageKey4x3(benchmark::State& state) {
+  draw(state, {1280, 960}, {56, 88, 447, 311});
+}
+void PageKeySquare(benchmark::State& state) {
+  draw(state, {1280, 700}, {56, 88, 447, 311});
+}
 void ChangedArea(benchmark::State& state) {
   std::vector<std::uint8_t> a(static_cast<std::size_t>(pc::kScreenWidth) * pc::kScreenHeight);
   std::vector<std::uint8_t> b = a;

@@ -278,6 +278,7 @@ struct SdlBackend::Window {
   // The screen as last shown, and the one being composed, as colour indices.
   std::vector<std::uint8_t> shown = std::vector<std::uint8_t>(kScreenWidth * kScreenHeight);
   std::vector<std::uint8_t> next = std::vector<std::uint8_t>(kScreenWidth * kScreenHeight);
+  std::array<std::uint8_t, kScreenHeight> changed_rows{};  // of the frame being shown
   bool shown_valid = false;
   std::uint64_t shown_generation = 0;
   bool out_of_date = true;
@@ -461,9 +462,9 @@ void SdlBackend::open_window(Machine& machine) {
   }
   const PixelSize size = window_size(factor, options_.square_pixels);
   // Hidden until the way of drawing is settled: making a GL renderer may make the window again.
-  w->window = SDL_CreateWindow(
-      "KeypadSpell", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
-      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+  w->window = SDL_CreateWindow("KeypadSpell", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               size.width, size.height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (!w->window) throw std::runtime_error(sdl_error("cannot open the window"));
   const PixelSize smallest = picture_shape(options_.square_pixels);
   SDL_SetWindowMinimumSize(w->window, smallest.width / 2, smallest.height / 2);
@@ -692,7 +693,7 @@ void SdlBackend::present_if_needed(Machine& machine) {
   const bool whole = w.out_of_date || !w.shown_valid;
   std::optional<ScreenArea> changed;
   if (!whole) {
-    changed = changed_area(w.shown.data(), w.next.data());
+    changed = changed_area(w.shown.data(), w.next.data(), w.changed_rows.data());
     if (!changed) {
       w.shown_generation = display.generation();
       return;
@@ -729,8 +730,8 @@ void SdlBackend::present_software(std::optional<ScreenArea> changed) {
     if (w.staging) SDL_FreeSurface(w.staging);
     w.staging = nullptr;
     if (!bytes) {
-      w.staging = SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32,
-                                                 SDL_PIXELFORMAT_RGB888);
+      w.staging =
+          SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32, SDL_PIXELFORMAT_RGB888);
       if (!w.staging) throw std::runtime_error(sdl_error("cannot draw in the window"));
     }
     const SDL_PixelFormat* into = w.staging ? w.staging->format : f;
@@ -748,7 +749,8 @@ void SdlBackend::present_software(std::optional<ScreenArea> changed) {
   const std::ptrdiff_t pitch = target->pitch / 4;
   auto* origin = static_cast<std::uint32_t*>(target->pixels) +
                  static_cast<std::ptrdiff_t>(w.picture.y) * pitch + w.picture.x;
-  draw_sharp(w.next.data(), w.palette, w.columns, w.rows, area, origin, pitch);
+  draw_sharp(w.next.data(), w.palette, w.columns, w.rows, area, origin, pitch,
+             changed ? w.changed_rows.data() : nullptr);
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
 
   SDL_Rect rect{0, 0, size.width, size.height};

@@ -3,15 +3,16 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <strings.h>
 #include <array>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 namespace pc {
 
 bool is_software_gl_name(std::string_view name) {
-  for (const std::string_view rasteriser : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+  for (const std::string_view rasteriser :
+       {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
     if (name.find(rasteriser) != std::string_view::npos) return true;
   }
   return false;

@@ -35,12 +35,15 @@ std::vector<Tap> sharp_taps(int length, int source, int factor) {
   return taps;
 }
 
-std::optional<ScreenArea> changed_area(const std::uint8_t* before, const std::uint8_t* after) {
+std::optional<ScreenArea> changed_area(const std::uint8_t* before, const std::uint8_t* after,
+                                       std::uint8_t* rows) {
   std::optional<ScreenArea> area;
   for (int y = 0; y < kScreenHeight; ++y) {
     const std::uint8_t* a = before + static_cast<std::ptrdiff_t>(y) * kScreenWidth;
     const std::uint8_t* b = after + static_cast<std::ptrdiff_t>(y) * kScreenWidth;
-    if (std::memcmp(a, b, kScreenWidth) == 0) continue;
+    const bool same = std::memcmp(a, b, kScreenWidth) == 0;
+    if (rows) rows[y] = same ? 0 : 1;
+    if (same) continue;
     int first = 0, last = kScreenWidth - 1;
     while (a[first] == b[first]) ++first;
     while (a[last] == b[last]) --last;
@@ -92,7 +95,7 @@ PixelRect output_area(const std::vector<Tap>& columns, const std::vector<Tap>& r
 
 void draw_sharp(const std::uint8_t* indices, const std::array<std::uint32_t, 16>& palette,
                 const std::vector<Tap>& columns, const std::vector<Tap>& rows, PixelRect area,
-                std::uint32_t* picture, std::ptrdiff_t pitch) {
+                std::uint32_t* picture, std::ptrdiff_t pitch, const std::uint8_t* changed_rows) {
   if (area.width <= 0 || area.height <= 0) return;
   const Tap* cols = columns.data() + area.x;
   // The screen columns that the area's output columns read.
@@ -112,7 +115,8 @@ void draw_sharp(const std::uint8_t* indices, const std::array<std::uint32_t, 16>
     oldest ^= 1;
     out.resize(static_cast<std::size_t>(area.width));
     const std::uint8_t* src = indices + static_cast<std::ptrdiff_t>(screen_row) * kScreenWidth;
-    for (int i = lo; i <= hi; ++i) colours[static_cast<std::size_t>(i - lo)] = palette[src[i] & 0x0F];
+    for (int i = lo; i <= hi; ++i)
+      colours[static_cast<std::size_t>(i - lo)] = palette[src[i] & 0x0F];
     const std::uint32_t* c = colours.data() - lo;
     for (int i = 0; i < area.width; ++i) {
       const Tap& t = cols[i];
@@ -124,6 +128,9 @@ void draw_sharp(const std::uint8_t* indices, const std::array<std::uint32_t, 16>
   const std::size_t bytes = static_cast<std::size_t>(area.width) * sizeof(std::uint32_t);
   for (int y = area.y; y < area.y + area.height; ++y) {
     const Tap& r = rows[static_cast<std::size_t>(y)];
+    if (changed_rows && !changed_rows[r.first] && !(r.weight != 0 && changed_rows[r.second])) {
+      continue;
+    }
     std::uint32_t* out = picture + static_cast<std::ptrdiff_t>(y) * pitch + area.x;
     if (r.weight == 0) {
       std::memcpy(out, line(r.first), bytes);

@@ -37,8 +37,9 @@ struct ScreenArea {
 };
 
 // The smallest area holding every pixel in which two 640 x 350 index frames differ; nothing when
-// they are the same.
-std::optional<ScreenArea> changed_area(const std::uint8_t* before, const std::uint8_t* after);
+// they are the same. With `rows` (350 flags), also which rows differ at all.
+std::optional<ScreenArea> changed_area(const std::uint8_t* before, const std::uint8_t* after,
+                                       std::uint8_t* rows = nullptr);
 
 // The output pixels (relative to the picture's top-left corner) that show any pixel of `area`.
 PixelRect output_area(const std::vector<Tap>& columns, const std::vector<Tap>& rows,
@@ -47,9 +48,11 @@ PixelRect output_area(const std::vector<Tap>& columns, const std::vector<Tap>& r
 // Draws the output pixels `area` (relative to the picture) of a 640 x 350 frame of colour
 // indices into 32-bit pixels whose channels are whole bytes, at any byte positions: `palette`
 // holds the 16 colours as such pixels. `picture` is the output pixel of the picture's top-left
-// corner; rows are `pitch` pixels apart.
+// corner; rows are `pitch` pixels apart. With `changed_rows` (350 flags from changed_area), output
+// rows that show no changed screen row are left as they are (the blank rows around text).
 void draw_sharp(const std::uint8_t* indices, const std::array<std::uint32_t, 16>& palette,
                 const std::vector<Tap>& columns, const std::vector<Tap>& rows, PixelRect area,
-                std::uint32_t* picture, std::ptrdiff_t pitch);
+                std::uint32_t* picture, std::ptrdiff_t pitch,
+                const std::uint8_t* changed_rows = nullptr);
 
 }  // namespace pc

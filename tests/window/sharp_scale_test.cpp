@@ -95,17 +95,21 @@ TEST(SharpScale, DrawingWhatChangedEqualsDrawingEverything) {
     const auto rows = sharp_taps(size.height, kScreenHeight, k.height);
     const Frame before = pattern(3);
     Frame after = before;
+    // Two bands of changed rows with unchanged rows between them.
     for (int y = 100; y < 140; ++y) {
+      if (y >= 110 && y < 125) continue;
       for (int x = 200; x < 290; ++x) after[static_cast<std::size_t>(y * kScreenWidth + x)] ^= 5;
     }
     const std::ptrdiff_t pitch = size.width + 3;  // rows padded, as a surface's may be
     std::vector<std::uint32_t> updated(static_cast<std::size_t>(pitch * size.height));
     std::vector<std::uint32_t> fresh = updated;
     draw_sharp(before.data(), palette, columns, rows, whole, updated.data(), pitch);
-    const auto area = changed_area(before.data(), after.data());
+    std::array<std::uint8_t, kScreenHeight> changed_rows{};
+    const auto area = changed_area(before.data(), after.data(), changed_rows.data());
     ASSERT_TRUE(area);
+    EXPECT_EQ(changed_rows[105] + changed_rows[115] + changed_rows[130] + changed_rows[150], 2);
     draw_sharp(after.data(), palette, columns, rows, output_area(columns, rows, *area),
-               updated.data(), pitch);
+               updated.data(), pitch, changed_rows.data());
     draw_sharp(after.data(), palette, columns, rows, whole, fresh.data(), pitch);
     EXPECT_EQ(updated, fresh) << size.width << "x" << size.height;
   }

@@ -400,11 +400,11 @@ std::optional<Image> grab_image(Display* display, Window window) {
   std::uint8_t* out = image.rgb.data();
   for (int y = 0; y < image.height; ++y) {
     for (int i = 0; i < image.width; ++i) {
-      const unsigned long p = x->bits_per_pixel == 32
-                                  ? reinterpret_cast<const std::uint32_t*>(
-                                        x->data + static_cast<std::ptrdiff_t>(y) *
-                                                      x->bytes_per_line)[i]
-                                  : XGetPixel(x, i, y);
+      const unsigned long p =
+          x->bits_per_pixel == 32
+              ? reinterpret_cast<const std::uint32_t*>(x->data + static_cast<std::ptrdiff_t>(y) *
+                                                                     x->bytes_per_line)[i]
+              : XGetPixel(x, i, y);
       *out++ = static_cast<std::uint8_t>(p >> rs);
       *out++ = static_cast<std::uint8_t>(p >> gs);
       *out++ = static_cast<std::uint8_t>(p >> bs);
@@ -488,7 +488,8 @@ int wait_shot(int argc, char** argv) {
     }
   } while (wait_for_event(display, deadline));
   XCloseDisplay(display);
-  if (last && !save_png(argv[3], *last)) std::fprintf(stderr, "window_tool: cannot write %s\n", argv[3]);
+  if (last && !save_png(argv[3], *last))
+    std::fprintf(stderr, "window_tool: cannot write %s\n", argv[3]);
   std::fputs(verdict.c_str(), stdout);
   return ok ? 0 : 1;
 }
