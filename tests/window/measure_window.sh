@@ -20,8 +20,9 @@
 #                      times a second)
 #   first frame        from just before the start (date +%s%N) to the first picture in the window
 #                      (window_tool waitframe: more than one colour); median of --runs runs
-#   idle CPU           CPU time of all threads over --idle seconds (/proc/PID/task/*/schedstat),
-#                      at the menu, and on the work screen right after a conversion (which clicks)
+#   idle CPU           CPU time of all threads over --idle seconds (/proc/PID/task/*/schedstat,
+#                      threads that end meanwhile included), at the menu, and on the work screen
+#                      right after a conversion (which clicks)
 #   page key CPU       the program's CPU time for PageDown or PageUp on a page of results, until
 #                      250 ms after its frame (median of 10 keys)
 #   key to frame       XTEST key press to the first drawing reported by DAMAGE (median)
@@ -64,7 +65,23 @@ printf 'pcm.!default { type null }\n' >"$work/asound.conf"
 export ALSA_CONFIG_PATH=$work/asound.conf SDL_AUDIODRIVER=alsa
 echo "X server $DISPLAY (Xvfb, 1280x1024x24); program: $program ${options[*]}"
 
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { print s + 0 }'; }
+# CPU time in ns of all threads of PID over SECONDS, threads that end meanwhile included (the
+# audio threads): each thread's schedstat sampled 20 times a second from outside, its last value
+# less its first (0 for a thread born meanwhile).
+cpu_over() {
+  local pid=$1 end t ns
+  end=$(( $(date +%s%N) + $2 * 1000000000 ))
+  while :; do
+    for t in /proc/"$pid"/task/*; do
+      read -r ns _ <"$t/schedstat" 2>/dev/null && echo "${t##*/} $ns"
+    done
+    echo "--"
+    [ "$(date +%s%N)" -ge "$end" ] && break
+    sleep 0.05
+  done | awk '$1 == "--" { batch++; next }
+              { if (!($1 in first)) first[$1] = batch == 0 ? $2 : 0; last[$1] = $2 }
+              END { for (t in last) s += last[t] - first[t]; print s + 0 }'
+}
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 ms() { awk -v n="$1" 'BEGIN { printf "%.1f", n / 1e6 }'; }
 
@@ -72,7 +89,7 @@ ms() { awk -v n="$1" 'BEGIN { printf "%.1f", n / 1e6 }'; }
 # usage: session NAME PROGRAM [OPTION...]; leaves NAME.* files in the work folder.
 session() {
   local name=$1 prog=$2; shift 2
-  local firsts=() run start shown window pid before after
+  local firsts=() run start shown window pid
   for run in $(seq "$runs"); do
     start=$(date +%s%N)
     /usr/bin/time -v -o "$work/$name.time$run" "$prog" "$@" >"$work/$name.out" 2>"$work/$name.err" &
@@ -93,14 +110,12 @@ session() {
   sampler=$!
 
   sleep 2
-  before=$(cpu_ns "$pid"); sleep "$idle"; after=$(cpu_ns "$pid")
-  ms $((after - before)) >"$work/$name.idle_menu"
+  ms "$(cpu_over "$pid" "$idle")" >"$work/$name.idle_menu"
 
   # The work screen: NUMBER TO WORD MODE, a number, Enter (which clicks).
   xdotool key --window "$window" Return; sleep 0.5
   xdotool type --delay 30 4247288; xdotool key Return; sleep 0.5
-  before=$(cpu_ns "$pid"); sleep "$idle"; after=$(cpu_ns "$pid")
-  ms $((after - before)) >"$work/$name.idle_work"
+  ms "$(cpu_over "$pid" "$idle")" >"$work/$name.idle_work"
 
   "$tool" latency "$window" Next Prior --repeat=5 --pid="$pid" >"$work/$name.keys"
   "$tool" close "$window"
