@@ -28,8 +28,9 @@
 #   key to frame       XTEST key press to the first drawing reported by DAMAGE (median)
 #   whole process      wall time of one run of the command, the average of 50 runs, median of
 #                      --runs such batches
-# The audio device is ALSA's null device (a configuration of our own), so that a click opens and
-# closes a real device and its threads even on a machine without sound.
+# Sound goes to SDL's dummy audio driver, which keeps time as a real device does, so that a click
+# opens and closes a device and its thread even on a machine without sound (ALSA's null device
+# would not do: it takes samples as fast as they come, and SDL's audio thread spins).
 
 set -uo pipefail
 program= tool= work=/tmp/keypadspell-measure idle=10 runs=3 previous= cxx=${CXX:-c++}
@@ -61,8 +62,7 @@ cleanup() {
 trap cleanup EXIT
 . "$(dirname "$0")/xvfb.sh"
 start_xvfb "$work/xvfb.log" || { echo "Xvfb cannot start:"; cat "$work/xvfb.log"; exit 77; }
-printf 'pcm.!default { type null }\n' >"$work/asound.conf"
-export ALSA_CONFIG_PATH=$work/asound.conf SDL_AUDIODRIVER=alsa
+export SDL_AUDIODRIVER=dummy
 echo "X server $DISPLAY (Xvfb, 1280x1024x24); program: $program ${options[*]}"
 
 # CPU time in ns of all threads of PID over SECONDS, threads that end meanwhile included (the
@@ -73,7 +73,7 @@ cpu_over() {
   end=$(( $(date +%s%N) + $2 * 1000000000 ))
   while :; do
     for t in /proc/"$pid"/task/*; do
-      read -r ns _ <"$t/schedstat" 2>/dev/null && echo "${t##*/} $ns"
+      { read -r ns _ <"$t/schedstat"; } 2>/dev/null && echo "${t##*/} $ns"
     done
     echo "--"
     [ "$(date +%s%N)" -ge "$end" ] && break
