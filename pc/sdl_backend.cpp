@@ -248,7 +248,7 @@ constexpr int kWaitSliceMs = 500;
 constexpr auto kPollFrameInterval = std::chrono::milliseconds(16);
 // An audio device left idle this long is closed, and SDL's audio with it, so that nothing of
 // audio wakes a quiet program (SDL watches for devices coming and going while audio is on).
-constexpr auto kAudioIdleClose = std::chrono::seconds(2);
+constexpr auto kAudioIdleClose = std::chrono::milliseconds(500);
 
 constexpr double kSecondsPerTick = 1.0 / Machine::kTicksPerSecond;
 
