@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "pc/cp437.hpp"
-#include "pc/sdl_gl_probe.hpp"
+#include "pc/sdl_x11.hpp"
 #include "pc/sharp_scale.hpp"
 
 namespace pc {
@@ -403,6 +403,9 @@ AdapterType SdlBackend::detect_adapter() {
   // The window's surface is its own pixels (X11's shared memory image), not a GL texture in
   // disguise: drawing without GL is the point of the software present.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+
+  // Before SDL opens the X display: SDL hands errors on to the handler it finds.
+  ignore_late_wakeup_errors();
 
   // Only drivers that show something to a person: SDL would otherwise fall back to its invisible
   // offscreen and dummy drivers and report success. When the user names drivers in

@@ -1,4 +1,4 @@
-#include "pc/sdl_gl_probe.hpp"
+#include "pc/sdl_x11.hpp"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -38,6 +38,29 @@ bool gl_runs_on_processor(SDL_Window* window) {
   (void)window;
 #endif
   return false;
+}
+
+#if defined(KEYPADSPELL_X11) && defined(SDL_VIDEO_DRIVER_X11)
+namespace {
+
+XErrorHandler g_previous_handler = nullptr;
+bool g_handler_installed = false;
+
+int on_x_error(::Display* display, XErrorEvent* error) {
+  constexpr unsigned char kSendEvent = 25;  // X_SendEvent
+  if (error->error_code == BadWindow && error->request_code == kSendEvent) return 0;
+  return g_previous_handler ? g_previous_handler(display, error) : 0;
+}
+
+}  // namespace
+#endif
+
+void ignore_late_wakeup_errors() {
+#if defined(KEYPADSPELL_X11) && defined(SDL_VIDEO_DRIVER_X11)
+  if (g_handler_installed) return;
+  g_previous_handler = XSetErrorHandler(on_x_error);
+  g_handler_installed = true;
+#endif
 }
 
 bool renderer_is_software_gl(SDL_Renderer* renderer) {
