@@ -1,13 +1,16 @@
 #include "app/entry.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <sstream>
 
+#include "app/commands.hpp"
 #include "app/options.hpp"
 #include "app/program.hpp"
-#include "engine/keypad.hpp"
+#include "engine/engine.hpp"
 #include "pc/cp437.hpp"
 #include "pc/headless.hpp"
 #include "pc/sdl_backend.hpp"
@@ -15,78 +18,6 @@
 
 namespace ks {
 namespace {
-
-std::string without_trailing_blanks(std::string_view text) {
-  const std::size_t end = text.find_last_not_of(' ');
-  return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
-}
-
-std::string cp437_to_utf8(std::string_view text) {
-  std::string out;
-  for (unsigned char c : text) pc::append_utf8(out, pc::cp437_to_unicode(c));
-  return out;
-}
-
-// Decodes UTF-8 into code page 437 bytes, as the entry field would receive them when typed.
-bool utf8_to_cp437(std::string_view text, std::string& out) {
-  for (std::size_t i = 0; i < text.size();) {
-    const unsigned char lead = static_cast<unsigned char>(text[i]);
-    const int length = lead < 0x80           ? 1
-                       : (lead >> 5) == 0x6  ? 2
-                       : (lead >> 4) == 0xE  ? 3
-                       : (lead >> 3) == 0x1E ? 4
-                                             : 0;
-    if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) return false;
-    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-    for (int k = 1; k < length; ++k) {
-      const unsigned char next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-      if ((next & 0xC0) != 0x80) return false;
-      c = (c << 6) | (next & 0x3F);
-    }
-    const auto byte = pc::cp437_from_unicode(c);
-    if (!byte) return false;
-    out += static_cast<char>(*byte);
-    i += static_cast<std::size_t>(length);
-  }
-  return true;
-}
-
-int convert(const Options& o, std::ostream& out, std::ostream& err) {
-  pc::Memory memory;
-  Keypad keypad;
-  if (!keypad.obtain_buffers(memory) || !keypad.obtain_results(memory)) {
-    err << "keypadspell: not enough memory\n";
-    return 2;
-  }
-  if (o.to_words) {
-    keypad.set_entry(*o.to_words);
-    keypad.number_to_words();
-  } else {
-    std::string word;
-    if (!utf8_to_cp437(*o.to_number, word)) {
-      err << "keypadspell: --to-number: the word holds a character that code page 437 does not "
-             "have; use letters, digits and the characters of the PC's screen\n";
-      return kUsageError;
-    }
-    if (word.size() > EntryLength) {
-      err << "keypadspell: --to-number: the word has " << word.size()
-          << " characters; use 1 to 7\n";
-      return kUsageError;
-    }
-    for (char& c : word)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    keypad.set_entry(word);
-    keypad.word_to_number();
-  }
-  std::string text;
-  for (int i = 1; i <= keypad.results.count; ++i) {
-    text += cp437_to_utf8(without_trailing_blanks(keypad.results.text(i)));
-    text += '\n';
-  }
-  out << text;
-  out.flush();
-  return 0;
-}
 
 std::unique_ptr<pc::Backend> make_backend(const Options& o, std::ostream& err) {
   if (!o.headless) {
@@ -131,8 +62,8 @@ std::unique_ptr<pc::Backend> make_backend(const Options& o, std::ostream& err) {
 
 }  // namespace
 
-int program_entry(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                  pc::Backend* backend) {
+int program_entry(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                  std::ostream& err, pc::Backend* backend) {
   const ParseResult parsed = parse_options(args);
   if (!parsed.options) {
     err << "keypadspell: " << parsed.error << '\n';
@@ -147,7 +78,18 @@ int program_entry(const std::vector<std::string>& args, std::ostream& out, std::
     out << ExitMessages[0].substr(0, ExitMessages[0].find('\n')) << '\n';
     return 0;
   }
-  if (o.to_words || o.to_number) return convert(o, out, err);
+  if (o.to_words || o.to_number || o.spell) return run_command(o, in, out, err);
+
+  // Read before the window opens, so that a missing word list is told at once.
+  std::optional<Dictionary> dictionary;
+  if (o.words) {
+    std::string error;
+    dictionary = Dictionary::load(*o.keypad, o.dictionary_path, error);
+    if (!dictionary) {
+      err << "keypadspell: " << error << '\n';
+      return kNoDictionary;
+    }
+  }
 
   std::unique_ptr<pc::Backend> own;
   if (backend == nullptr) {
@@ -160,13 +102,18 @@ int program_entry(const std::vector<std::string>& args, std::ostream& out, std::
   machine_options.printer_target = o.printer_target;
   machine_options.mute = o.mute;
   pc::Machine machine(*backend, machine_options);
-  Program program(machine, out);
+  Program program(machine, out, *o.keypad, dictionary ? &*dictionary : nullptr);
   try {
     return program.run(o.keyword);
   } catch (const std::exception& e) {
     err << "keypadspell: " << e.what() << '\n';
     return kInternalError;
   }
+}
+
+int program_entry(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                  pc::Backend* backend) {
+  return program_entry(args, std::cin, out, err, backend);
 }
 
 }  // namespace ks

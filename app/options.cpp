@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "engine/words.hpp"
+
 namespace ks {
 namespace {
 
@@ -80,12 +82,39 @@ ParseResult parse_options(const std::vector<std::string>& args) {
     } else if (name == "--mute") {
       if (has_value) return takes_no_value();
       o.mute = true;
+    } else if (name == "--words") {
+      if (has_value) return takes_no_value();
+      o.words = true;
     } else if (name == "--to-words") {
       if (!has_value) return needs_value("NUMBER");
       std::string error;
-      auto digits = clean_number(value, error);
+      auto digits = value == "-" ? value : clean_number(value, error);
       if (!digits) return fail(error);
       o.to_words = *digits;
+    } else if (name == "--spell") {
+      if (!has_value) return needs_value("NUMBER");
+      if (value != "-") {
+        std::string error;
+        if (!parse_typed_number(value, error)) return fail("--spell: " + error);
+      }
+      o.spell = value;
+    } else if (name == "--dictionary") {
+      if (!has_value || value.empty()) return needs_value("FILE");
+      o.dictionary_path = value;
+    } else if (name == "--limit") {
+      long n = 0;
+      if (!has_value) return needs_value("N");
+      if (!parse_int(value, 0, 1000000000, n))
+        return fail("--limit: '" + value + "' is not a number of spellings (0 for all)");
+      o.limit = static_cast<std::size_t>(n);
+    } else if (name == "--format") {
+      if (value == "json") {
+        o.json = true;
+      } else if (value == "text") {
+        o.json = false;
+      } else {
+        return fail("--format: use --format=text or --format=json");
+      }
     } else if (name == "--to-number") {
       if (!has_value) return needs_value("WORD");
       // The length is counted in characters once the word is in code page 437.
@@ -93,6 +122,11 @@ ParseResult parse_options(const std::vector<std::string>& args) {
       for (unsigned char c : value)
         if (c < 0x20) return fail("--to-number: control characters are not allowed in a word");
       o.to_number = value;
+    } else if (name == "--keypad") {
+      if (!has_value) return needs_value("classic|modern");
+      o.keypad = keypad_named(value);
+      if (o.keypad == nullptr)
+        return fail("--keypad: unknown keypad '" + value + "'; use classic or modern");
     } else if (name == "--script") {
       if (!has_value || value.empty()) return needs_value("FILE");
       o.script_path = value;
@@ -148,7 +182,8 @@ ParseResult parse_options(const std::vector<std::string>& args) {
   if (!o.headless && (!o.script_path.empty() || !o.shots_dir.empty() || o.adapter))
     return fail("--script, --shots and --adapter need --headless");
   if (o.headless && renderer_given) return fail("--renderer is for the window, not --headless");
-  if (o.to_words && o.to_number) return fail("give either --to-words or --to-number, not both");
+  if (int{o.to_words.has_value()} + int{o.to_number.has_value()} + int{o.spell.has_value()} > 1)
+    return fail("give one of --to-words, --to-number and --spell");
   return ParseResult{o, {}};
 }
 
@@ -161,6 +196,17 @@ std::string usage_text() {
          "  --to-words=NUMBER   print every word of NUMBER (1 to 7 digits; - . ( ) and blanks\n"
          "                      are dropped), one a line, and exit\n"
          "  --to-number=WORD    print the telephone number of WORD (1 to 7 characters) and exit\n"
+         "  --spell=NUMBER      print the best vanity spellings of NUMBER (1 to 15 digits; - . (\n"
+         "                      ) + and blanks kept): dictionary words and digits mixed\n"
+         "                      The three above take - to read many, one a line, from standard\n"
+         "                      input; each output line is then the input, a tab and a result\n"
+         "  --limit=N           --spell: at most N spellings (default 20; 0 for all)\n"
+         "  --format=json       one JSON object a line per input instead of text\n"
+         "  --dictionary=FILE   the word list, one word a line (default /usr/share/dict/words)\n"
+         "  --words             window: mark the results that read as dictionary words; F6\n"
+         "                      jumps to the next page that holds one\n"
+         "  --keypad=NAME       classic (default: no Q or Z, three letters a key) or modern\n"
+         "                      (Q on 7, Z on 9, as on today's telephones)\n"
          "  --scale=N           window: enlarge each pixel N times (default: fit the desktop)\n"
          "  --aspect=square     window: square pixels instead of the monitor's 4:3 shape\n"
          "  --renderer=NAME     window: how frames are drawn: software (by the processor),\n"
@@ -177,8 +223,9 @@ std::string usage_text() {
          "  --help              this text\n"
          "  --version           the version\n"
          "\n"
-         "Exit status: 0 normal end, 1 no EGA or VGA adapter, 2 not enough memory,\n"
-         "64 a bad command line.\n";
+         "Exit status: 0 normal end, 1 no EGA or VGA adapter (--spell: nothing found), 2 not\n"
+         "enough memory, 64 a bad command line, 65 a bad line on standard input, 66 the\n"
+         "dictionary cannot be read, 70 an internal error, 74 the output cannot be written.\n";
 }
 
 }  // namespace ks

@@ -12,15 +12,27 @@ struct ProgramEnd {
 
 }  // namespace
 
-Program::Program(pc::Machine& m, std::ostream& out)
+bool reserve_working_memory(pc::Memory& memory, const Keypad& keypad) {
+  for (int size : {ScratchLineSize, ScratchLineSize, EntryFieldTextSize})
+    if (memory.obtain(static_cast<std::size_t>(size)) == nullptr) return false;
+  for (int slot = 0; slot < keypad.ResultCapacity; ++slot)
+    if (memory.obtain(SlotSize) == nullptr) return false;
+  return memory.obtain(sizeof(SortRange) * static_cast<std::size_t>(keypad.ResultCapacity)) !=
+         nullptr;
+}
+
+Program::Program(pc::Machine& m, std::ostream& out, const Keypad& keypad,
+                 const Dictionary* dictionary)
     : machine(m),
       toolkit(m),
-      session(m, toolkit, keypad),
+      engine(keypad),
+      session(m, toolkit, engine),
       help(session),
       work_screen(session, help),
       main_menu(session, work_screen),
       output(session, work_screen),
       out_(out) {
+  session.dictionary = dictionary;
   work_screen.print_list = [this] { output.print_list(); };
   work_screen.save_list = [this] { output.save_list(); };
 }
@@ -52,11 +64,10 @@ void Program::start_up() {
   const pc::AdapterType adapter = toolkit.adapter_type();
   if (adapter != pc::AdapterType::EGA && adapter != pc::AdapterType::VGA) shut_down(1);
   toolkit.set_video_mode(pc::kGraphicsMode);
-  if (!keypad.obtain_buffers(machine.memory)) shut_down(2);
-  if (!keypad.obtain_results(machine.memory)) shut_down(2);
+  if (!reserve_working_memory(machine.memory, engine.keypad)) shut_down(2);
   // 25 spaces and the terminator; the 27th byte is not written.
-  for (int i = 0; i < 25; ++i) keypad.EntryFieldText[i] = ' ';
-  keypad.EntryFieldText[25] = '\0';
+  for (int i = 0; i < 25; ++i) engine.EntryFieldText[i] = ' ';
+  engine.EntryFieldText[25] = '\0';
   register_character_sets(toolkit);
   toolkit.mouse_reset();
   register_icons(toolkit);

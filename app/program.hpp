@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "engine/keypad.hpp"
+#include "engine/engine.hpp"
 #include "output/output.hpp"
 #include "pc/machine.hpp"
 #include "screens/help.hpp"
@@ -29,9 +29,18 @@ inline constexpr std::array<std::string_view, 5> ExitMessages = {
     "",
 };
 
+// Sets aside, in the emulated conventional memory, the working memory that start-up has always
+// taken, block by block in the same order: ScratchLine1, ScratchLine2, EntryFieldText, one block
+// per result slot (slot 0 first), and the sort's work stack. False as soon as one does not fit;
+// the blocks obtained are kept. The engine keeps its own copies; these blocks only hold the place
+// that the program needs, so that a machine with too little memory ends as it always did.
+bool reserve_working_memory(pc::Memory& memory, const Keypad& keypad);
+
 class Program {
  public:
-  Program(pc::Machine& machine, std::ostream& out);
+  // `dictionary`, when given, marks the results that read as its words.
+  Program(pc::Machine& machine, std::ostream& out, const Keypad& keypad = ClassicKeypad,
+          const Dictionary* dictionary = nullptr);
 
   // The whole run: the keyword check (the first argument that is not an option), start-up, the
   // main menu and shut-down. Returns the exit status.
@@ -46,7 +55,7 @@ class Program {
 
   pc::Machine& machine;
   tk::Toolkit toolkit;
-  Keypad keypad;
+  Engine engine;
   Session session;  // holds write_protected and the screens' state
   HelpScreens help;
   WorkScreen work_screen;

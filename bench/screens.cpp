@@ -21,10 +21,10 @@ struct WorkScreenOn4247288 {
     program.start_up();
     ks::Session& s = program.session;
     s.ConversionMode = 1;
-    std::memcpy(program.keypad.EntryFieldText + 18, "4247288", 7);
-    program.keypad.set_entry("4247288");
-    program.keypad.number_to_words();
-    s.PageCount = static_cast<std::int16_t>(program.keypad.results.count / ks::ResultsPerPage + 1);
+    std::memcpy(program.engine.EntryFieldText.data() + 18, "4247288", 7);
+    program.engine.set_entry("4247288");
+    program.engine.number_to_words();
+    s.PageCount = static_cast<std::int16_t>(program.engine.results.count / ks::ResultsPerPage + 1);
     s.CurrentPage = 1;
     program.work_screen.draw_work_screen();
     program.work_screen.refresh_page();

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/keypad.hpp"
+#include "engine/engine.hpp"
 #include "screens/session.hpp"
 #include "screens/work_screen.hpp"
 
@@ -49,7 +49,7 @@ enum class SaveOutcome : std::uint8_t {
 
 // The save file's bytes: the header, the 75-dash rule, the results eight to a line, the closing
 // sequence and the rule again, every line ended by CR LF.
-std::string compose_save_file(const Keypad& keypad);
+std::string compose_save_file(const Engine& engine);
 
 // Stores `content` as the file `name` (relative to the current directory). A symbolic link is
 // followed to the file it names. A regular file is written beside its target and renamed into

@@ -19,23 +19,35 @@ constexpr std::string_view kFormFeed = "\f";
 constexpr int kCounterColumn = 17;  // where the '#' of the progress text stands
 constexpr int kLastLineOfPage = 59;
 
-std::string_view entry_text(const Keypad& keypad) {
-  return {keypad.EntryText.data(), ::strnlen(keypad.EntryText.data(), keypad.EntryText.size())};
+std::string_view entry_text(const Engine& engine) {
+  return {engine.EntryText.data(), ::strnlen(engine.EntryText.data(), engine.EntryText.size())};
 }
 
-// The index of a result as the progress window shows it: four digits, zeros in front.
+constexpr int kProgressColumn = 3;
+constexpr std::string_view kAbortHint = "; press ESCAPE to abort.";
+
+// The index of a result as the progress window shows it: four digits, zeros in front, five from
+// 10000 on.
 std::string counter_text(int index) {
   char text[16];
   std::snprintf(text, sizeof text, "#%04d", index);
   return text;
 }
 
-// The column after " words" in the progress text, where the final message goes.
+// "Printing word #0001 of 2187 words; press ESCAPE to abort." A list of more than 9999 results
+// leaves one more blank after the counter, for its fifth digit.
+std::string progress_text(int count) {
+  std::string text = count > 9999 ? "Printing word #0001  of " : "Printing word #0001 of ";
+  text += std::to_string(count);
+  text += " words";
+  text += kAbortHint;
+  return text;
+}
+
+// The column after " words" in the progress text, where the final message goes: it replaces
+// the hint exactly.
 int final_message_column(int count) {
-  if (count <= 9) return 33;
-  if (count <= 99) return 34;
-  if (count <= 999) return 35;
-  return 36;
+  return kProgressColumn + static_cast<int>(progress_text(count).size() - kAbortHint.size());
 }
 
 }  // namespace
@@ -47,9 +59,9 @@ void Output::send(std::string_view bytes) {
 
 void Output::print_page_header() {
   std::string header = "\rKEYPADSPELL CONVERTER    Telephone Number: ";
-  header += entry_text(s_.keypad);
+  header += entry_text(s_.engine);
   header += "  ";
-  header += std::to_string(s_.keypad.results.count);
+  header += std::to_string(s_.engine.results.count);
   header += " WORDS    page ";
   header += std::to_string(page_number);
   header += " \n\r";
@@ -64,7 +76,7 @@ void Output::write_counter() {
 }
 
 bool Output::print_result_line() {
-  const int count = s_.keypad.results.count;
+  const int count = s_.engine.results.count;
   bool finished = false;
   for (int column = 1; column <= 9; ++column) {
     ++report_index;
@@ -75,7 +87,7 @@ bool Output::print_result_line() {
       break;
     }
     write_counter();
-    std::string result(s_.keypad.results.text(report_index));
+    std::string result(s_.engine.results.text(report_index));
     result += "  ";
     send(result);
   }
@@ -87,15 +99,13 @@ bool Output::print_result_line() {
 void Output::show_progress_window() {
   tk::Toolkit& tk = s_.toolkit;
   tk.open_window(ProgressWindow, {3, 21, 70, 23}, frame::DoubleExploding, colour::Progress, "");
-  std::string text = "Printing word #0001 of ";
-  text += std::to_string(s_.keypad.results.count);
-  text += " words; press ESCAPE to abort.";
-  tk.write_text(ProgressWindow, 3, 0, text, colour::Progress);
+  tk.write_text(ProgressWindow, kProgressColumn, 0, progress_text(s_.engine.results.count),
+                colour::Progress);
   if (report_index > 0) write_counter();
 }
 
 void Output::print_list() {
-  if (s_.keypad.EntryText[0] == '\0') return;
+  if (s_.engine.EntryText[0] == '\0') return;
 
   tk::Toolkit& tk = s_.toolkit;
   pc::Machine& m = s_.machine;
@@ -160,7 +170,7 @@ void Output::print_list() {
   if (!delivered && final_message == kFinishedMessage) final_message = kFailedMessage;
   write_failed_ = false;
 
-  tk.write_text(ProgressWindow, final_message_column(s_.keypad.results.count), 0, final_message,
+  tk.write_text(ProgressWindow, final_message_column(s_.engine.results.count), 0, final_message,
                 colour::Progress);
   flush_keyboard();
   // One key, taken whole: an extended key also hands over its second byte.

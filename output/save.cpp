@@ -28,8 +28,8 @@ constexpr int kFieldLength = 27;
 constexpr int kMaxLinkHops = 40;  // as the kernel: more is a loop
 
 // EntryText up to its terminator (seven characters as the work screen stores it).
-std::string_view entry_text(const Keypad& keypad) {
-  return {keypad.EntryText.data(), ::strnlen(keypad.EntryText.data(), keypad.EntryText.size())};
+std::string_view entry_text(const Engine& engine) {
+  return {engine.EntryText.data(), ::strnlen(engine.EntryText.data(), engine.EntryText.size())};
 }
 
 bool write_all(SaveIo& io, int fd, std::string_view bytes) {
@@ -117,12 +117,12 @@ int SaveIo::close(int fd) {
   return ::close(fd);
 }
 
-std::string compose_save_file(const Keypad& keypad) {
-  const int count = keypad.results.count;
+std::string compose_save_file(const Engine& engine) {
+  const int count = engine.results.count;
   std::string out;
   out.reserve(static_cast<std::size_t>(count) * 9 + 256);
   out += kHeader;
-  out += entry_text(keypad);
+  out += entry_text(engine);
   out += "    ";
   out += std::to_string(count);
   out += " WORDS";
@@ -137,7 +137,7 @@ std::string compose_save_file(const Keypad& keypad) {
         more = false;
         break;
       }
-      out += keypad.results.text(index);
+      out += engine.results.text(index);
       out += "  ";
     }
     if (more) out += kLineEnd;
@@ -253,7 +253,7 @@ void Output::save_list() {
     show_save_message();
     return;
   }
-  if (s_.keypad.EntryText[0] == '\0') return;
+  if (s_.engine.EntryText[0] == '\0') return;
 
   tk::Toolkit& tk = s_.toolkit;
   tk.select_charset(PlainSet);
@@ -287,7 +287,7 @@ void Output::save_list() {
 // The save itself; any failure is told over the still open dialog, which then closes.
 void Output::save_named_file() {
   const std::string name = typed_file_name(FileNameFieldText);
-  switch (write_save_file(name, compose_save_file(s_.keypad), *save_io)) {
+  switch (write_save_file(name, compose_save_file(s_.engine), *save_io)) {
     case SaveOutcome::Saved:
       break;
     case SaveOutcome::CantOpen:

@@ -25,7 +25,7 @@ constexpr std::pair<std::string_view, std::uint16_t> kKeyNames[] = {
     {"Left", bios::Left},     {"Right", bios::Right},
     {"F1", 0x3B00},           {"F2", 0x3C00},
     {"F3", 0x3D00},           {"F4", 0x3E00},
-    {"F5", 0x3F00},           {"F6", 0x4000},
+    {"F5", 0x3F00},           {"F6", bios::F6},
     {"F7", 0x4100},           {"F8", 0x4200},
     {"F9", 0x4300},           {"F10", bios::F10},
     {"F11", bios::F11},       {"F12", bios::F12},

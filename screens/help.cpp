@@ -98,8 +98,12 @@ void HelpScreens::draw_page_one() {
   // Scrolling the whole interior away also blanks whatever page 2 left in the window.
   kit.scroll_window(HelpWindow, kHelpInteriorRows, 0);
   const std::size_t first = static_cast<std::size_t>(text_group()) * HelpIntroLines;
-  for (std::size_t i = 0; i < HelpIntroLines; ++i)
-    kit.write_text(HelpWindow, 1, static_cast<int>(2 * i), HelpIntroText[first + i], colour::Help);
+  const bool modern = s_.engine.keypad.carries('Q');
+  for (std::size_t i = 0; i < HelpIntroLines; ++i) {
+    const bool count_line = modern && text_group() == 1 && i == HelpIntroCountLine;
+    kit.write_text(HelpWindow, 1, static_cast<int>(2 * i),
+                   count_line ? HelpIntroCountModern : HelpIntroText[first + i], colour::Help);
+  }
   for (std::size_t i = 0; i < HelpNoteText.size(); ++i)
     kit.write_text(HelpWindow, 1, 16 + static_cast<int>(i), HelpNoteText[i], colour::HelpNote);
 
@@ -113,10 +117,11 @@ void HelpScreens::show_help_page_two() {
   tk::Toolkit& kit = s_.toolkit;
   kit.select_charset(PlainSet);
   kit.scroll_window(HelpWindow, kHelpInteriorRows, 0);
-  kit.write_text(HelpWindow, 6, 0, HelpKeypadText[0], colour::Help);
-  kit.write_text(HelpWindow, 6, 1, HelpKeypadText[1], colour::Help);
-  for (std::size_t i = 2; i < HelpKeypadText.size(); ++i)
-    kit.write_text(HelpWindow, 6, static_cast<int>(2 * (i - 1)), HelpKeypadText[i], colour::Help);
+  const auto& keypad_text = s_.engine.keypad.carries('Q') ? HelpKeypadTextModern : HelpKeypadText;
+  kit.write_text(HelpWindow, 6, 0, keypad_text[0], colour::Help);
+  kit.write_text(HelpWindow, 6, 1, keypad_text[1], colour::Help);
+  for (std::size_t i = 2; i < keypad_text.size(); ++i)
+    kit.write_text(HelpWindow, 6, static_cast<int>(2 * (i - 1)), keypad_text[i], colour::Help);
 
   // The keypad window, its frame, shadow and text are all in the italic set.
   kit.select_charset(ItalicSet);

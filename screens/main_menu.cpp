@@ -58,7 +58,7 @@ void MainMenu::write_description() {
 
 void MainMenu::run_main_menu() {
   tk::Toolkit& tk = s_.toolkit;
-  Keypad& keypad = s_.keypad;
+  Engine& engine = s_.engine;
   s_.ConversionMode = 1;
   for (;;) {
     draw_menu_screen();
@@ -75,13 +75,13 @@ void MainMenu::run_main_menu() {
     tk.close_light_bar();
     tk.close_window(MenuWindow);
     tk.close_window(MenuBackdrop);
-    keypad.reset_results();
+    engine.reset_results();
     if (s_.ConversionMode == kExitEntry) return;
     // Entry 1 or 2: a fresh entry and a blank field, whichever mode was used before.
-    std::fill_n(keypad.EntryText.begin(), EntryLength, ' ');
-    keypad.EntryText[EntryLength] = '\0';
-    std::memset(keypad.EntryFieldText, ' ', EntryFieldTextSize - 2);
-    keypad.EntryFieldText[EntryFieldTextSize - 2] = '\0';
+    std::fill_n(engine.EntryText.begin(), EntryLength, ' ');
+    engine.EntryText[EntryLength] = '\0';
+    std::memset(engine.EntryFieldText.data(), ' ', EntryFieldTextSize - 2);
+    engine.EntryFieldText[EntryFieldTextSize - 2] = '\0';
     work_.run_work_screen();
   }
 }

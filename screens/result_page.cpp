@@ -47,8 +47,8 @@ void decimal(char* buffer, std::size_t size, int n) {
 
 void WorkScreen::show_result_page(int page) {
   tk::Toolkit& tk = s_.toolkit;
-  Keypad& keypad = s_.keypad;
-  const ResultList& results = keypad.results;
+  Engine& engine = s_.engine;
+  const ResultList& results = engine.results;
   const bool words = s_.ConversionMode == 1;
 
   tk.select_charset(tk::kBuiltInSet);
@@ -67,18 +67,22 @@ void WorkScreen::show_result_page(int page) {
       column = kFirstColumn;
     }
     if (number > results.count) break;
-    tk.write_text(ResultsWindow, column, line, results.text(number), colour::Panel);
+    const bool word = s_.dictionary != nullptr &&
+                      static_cast<std::size_t>(number - 1) < s_.WordMarks.size() &&
+                      s_.WordMarks[static_cast<std::size_t>(number - 1)] != 0;
+    tk.write_text(ResultsWindow, column, line, results.text(number),
+                  word ? colour::Word : colour::Panel);
     ++number;
     column += kColumnStep;
   }
 
   // " Telephone Number: 4247288  2187 WORDS  page 12 "
-  char* title = keypad.ScratchLine2;
-  char* digits = keypad.ScratchLine1;
+  char* title = engine.ScratchLine2.data();
+  char* digits = engine.ScratchLine1.data();
   title[0] = '\0';
   append(title, ScratchLineSize, words ? " Telephone Number: " : " Word: ");
   // All seven entry characters, the trailing blanks of a short entry included.
-  const char* entry = keypad.EntryText.data();
+  const char* entry = engine.EntryText.data();
   append(title, ScratchLineSize,
          std::string_view(
              entry, static_cast<std::size_t>(std::find(entry, entry + EntryLength, '\0') - entry)));

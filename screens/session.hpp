@@ -3,8 +3,10 @@
 // and page state of the work screen.
 
 #include <cstdint>
+#include <vector>
 
-#include "engine/keypad.hpp"
+#include "engine/dictionary.hpp"
+#include "engine/engine.hpp"
 #include "pc/machine.hpp"
 #include "toolkit/toolkit.hpp"
 
@@ -13,11 +15,11 @@ namespace ks {
 inline constexpr int ResultsPerPage = 84;
 
 struct Session {
-  Session(pc::Machine& m, tk::Toolkit& t, Keypad& k) : machine(m), toolkit(t), keypad(k) {}
+  Session(pc::Machine& m, tk::Toolkit& t, Engine& e) : machine(m), toolkit(t), engine(e) {}
 
   pc::Machine& machine;
   tk::Toolkit& toolkit;
-  Keypad& keypad;
+  Engine& engine;
 
   std::uint8_t write_protected = 0;  // set by the keyword; saving is refused while it is 1
 
@@ -25,6 +27,11 @@ struct Session {
   std::int16_t CurrentPage = 1;
   std::int16_t PageCount = 1;
   std::int16_t PageDirection = 0;  // 0 after PageDown, 1 after PageUp
+
+  // With --words: the word list, and for each result of the last conversion whether it reads as
+  // dictionary words (worked out once per conversion).
+  const Dictionary* dictionary = nullptr;
+  std::vector<std::uint8_t> WordMarks;
 };
 
 }  // namespace ks

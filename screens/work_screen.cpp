@@ -1,9 +1,11 @@
 #include "screens/work_screen.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
 
+#include "engine/words.hpp"
 #include "pc/keyboard.hpp"
 #include "screens/colours.hpp"
 #include "screens/resources.hpp"
@@ -94,6 +96,9 @@ void WorkScreen::run_work_screen() {
         case pc::key::F1:
           run_help();
           break;
+        case pc::key::F6:
+          if (s_.dictionary != nullptr) jump_to_marked_page();
+          break;
         case pc::key::F4:
           // The key clicks once here and once more as the button's command.
           tk.click_sound();
@@ -136,6 +141,27 @@ void WorkScreen::run_work_screen() {
   }
 }
 
+void WorkScreen::jump_to_marked_page() {
+  const int count = s_.engine.results.count;
+  auto marked = [&](int page) {
+    const int first = (page - 1) * ResultsPerPage;
+    const int last = std::min(count, page * ResultsPerPage);
+    for (int i = first; i < last; ++i)
+      if (static_cast<std::size_t>(i) < s_.WordMarks.size() && s_.WordMarks[i] != 0) return true;
+    return false;
+  };
+  for (int step = 1; step <= s_.PageCount; ++step) {
+    const int page = (s_.CurrentPage - 1 + step) % s_.PageCount + 1;
+    if (marked(page)) {
+      s_.PageDirection = 0;
+      s_.CurrentPage = static_cast<std::int16_t>(page);
+      refresh_page();
+      return;
+    }
+  }
+  s_.toolkit.click_sound();  // no page holds a marked result
+}
+
 void WorkScreen::full_redraw() {
   draw_work_screen();
   refresh_page();
@@ -164,18 +190,19 @@ void WorkScreen::run_save() {
 
 void WorkScreen::accept_entry() {
   tk::Toolkit& tk = s_.toolkit;
-  Keypad& keypad = s_.keypad;
+  Engine& engine = s_.engine;
   // The seven entry characters and the field's terminator; a blank stays a blank (the '_' of
   // an empty position is only shown).
-  std::memcpy(keypad.EntryText.data(), keypad.EntryFieldText + kEntryStart, EntryLength + 1);
+  std::memcpy(engine.EntryText.data(), engine.EntryFieldText.data() + kEntryStart, EntryLength + 1);
   tk.click_sound();
   show_processing_window();
   tk.select_charset(BoldSet);
   if (s_.ConversionMode == kNumberToWords)
-    keypad.number_to_words();
+    engine.number_to_words();
   else if (s_.ConversionMode == kWordToNumber)
-    keypad.word_to_number();
-  s_.PageCount = static_cast<std::int16_t>(keypad.results.count / ResultsPerPage + 1);
+    engine.word_to_number();
+  if (s_.dictionary != nullptr) s_.WordMarks = mark_words(*s_.dictionary, engine.results);
+  s_.PageCount = static_cast<std::int16_t>(engine.results.count / ResultsPerPage + 1);
   s_.CurrentPage = 1;
   tk.close_window(ProcessingWindow);
   close_work_windows();
@@ -183,7 +210,7 @@ void WorkScreen::accept_entry() {
 
 void WorkScreen::draw_work_screen() {
   tk::Toolkit& tk = s_.toolkit;
-  Keypad& keypad = s_.keypad;
+  Engine& engine = s_.engine;
   const bool words = s_.ConversionMode == kNumberToWords;
 
   tk.select_charset(BoldSet);
@@ -202,17 +229,17 @@ void WorkScreen::draw_work_screen() {
   // The field keeps the text it holds (the entry survives every redraw), refuses keys with the
   // click, and starts in overwrite mode.
   tk.add_field(kEntryField, kFieldColumn, kFieldRow, words ? kNumberPicture : kWordPicture,
-               keypad.EntryFieldText, {colour::Entry, colour::Entry},
+               engine.EntryFieldText.data(), {colour::Entry, colour::Entry},
                tk::kKeepText | tk::kBeepRefused, colour::Entry, '_');
   tk.write_text(WorkFrame, kGapColumn, kGapRow, " ", colour::Entry);
 
   tk.select_charset(tk::kBuiltInSet);
   const std::string_view title = words ? kWordsTitle : kNumbersTitle;
   static_assert(kNumbersTitle.size() < ScratchLineSize);
-  std::memcpy(keypad.ScratchLine2, title.data(), title.size());
-  keypad.ScratchLine2[title.size()] = '\0';
+  std::memcpy(engine.ScratchLine2.data(), title.data(), title.size());
+  engine.ScratchLine2[title.size()] = '\0';
   tk.open_window(ResultsWindow, kResultsCorners, frame::DoubleExploding, colour::Panel,
-                 std::string_view(keypad.ScratchLine2));
+                 std::string_view(engine.ScratchLine2.data()));
   tk.write_text(WorkFrame, kHintColumn, kHintRow, kPageHint, colour::PageHint);
   tk.select_charset(BoldSet);
 }

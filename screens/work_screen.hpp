@@ -31,6 +31,9 @@ class WorkScreen {
 
  private:
   void accept_entry();
+  // F6 with --words: the next page after the current one, round to the first, that holds a
+  // result reading as words; only the click when there is none.
+  void jump_to_marked_page();
   // draw_work_screen, then refresh_page.
   void full_redraw();
   // The help, print and save commands: the click, the command, and a full redraw.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -80,6 +81,8 @@ TEST(CommandLineTest, BadValuesSayWhatIsWrongOnOneLine) {
       {"--headless", "--adapter=tandy"},
       {"--help=yes"},
       {"--to-words=2", "--to-number=A"},
+      {"--keypad=e161", "--to-words=2"},
+      {"--keypad", "--to-words=2"},
       {"--renderer=gl"},
       {"--renderer"},
       {"--headless", "--renderer=software"},
@@ -106,6 +109,31 @@ TEST(CommandLineTest, RendererNamesHowTheWindowIsDrawn) {
     ASSERT_TRUE(parsed.options) << parsed.error;
     EXPECT_EQ(parsed.options->renderer, renderer) << (args.empty() ? "" : args.back());
   }
+}
+
+TEST(CommandLineTest, TheModernKeypadPutsQOn7AndZOn9) {
+  const Outcome zoom = run({"--keypad=modern", "--to-words=9666"});
+  ASSERT_EQ(zoom.status, 0) << zoom.err;
+  const auto words = lines(zoom.out);
+  EXPECT_EQ(words.size(), 4u * 3 * 3 * 3);
+  EXPECT_NE(std::find(words.begin(), words.end(), "ZOOM"), words.end());
+  EXPECT_EQ(words.back(), "ZOOO");
+  EXPECT_EQ(lines(run({"--keypad=modern", "--to-words=7777777"}).out).size(), 16384u);
+
+  const Outcome modern = run({"--keypad=modern", "--to-number=quiz"});
+  EXPECT_EQ(modern.status, 0);
+  EXPECT_EQ(modern.out, "7849\n");
+  EXPECT_EQ(modern.err, "");
+  // The classic keypad keeps Q and Z, and says where they would go.
+  const Outcome classic = run({"--to-number=quiz"});
+  EXPECT_EQ(classic.status, 0);
+  EXPECT_EQ(classic.out, "Q84Z\n");
+  EXPECT_EQ(classic.err,
+            "keypadspell: note: Q and Z have no key on the classic keypad and stay as they are; "
+            "--keypad=modern puts them on 7 and 9\n");
+  EXPECT_EQ(run({"--keypad=classic", "--to-number=HAIRCUT"}).err, "");
+  const Outcome bad = run({"--keypad=e161"});
+  EXPECT_NE(bad.err.find("use classic or modern"), std::string::npos) << bad.err;
 }
 
 TEST(CommandLineTest, HelpAndVersionPrintAndEnd) {

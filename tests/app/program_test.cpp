@@ -74,8 +74,8 @@ TEST(ProgramTest, OnlyEgaAndVgaAreAccepted) {
 }
 
 TEST(ProgramTest, RunningOutOfMemoryEndsWithStatusTwo) {
-  // Block 1 is ScratchLine1, 3 EntryFieldText, 4 slot 0, 2203 slot 2199.
-  for (std::size_t failing : {1u, 3u, 4u, 1500u, 2203u}) {
+  // Block 1 is ScratchLine1, 3 EntryFieldText, 4 slot 0, 2203 slot 2199, 2204 the sort's stack.
+  for (std::size_t failing : {1u, 3u, 4u, 1500u, 2203u, 2204u}) {
     const Ending e = run(std::nullopt, pc::AdapterType::VGA, failing);
     EXPECT_EQ(e.status, 2) << failing;
     EXPECT_EQ(e.out, "not enough memory\n");
@@ -84,6 +84,22 @@ TEST(ProgramTest, RunningOutOfMemoryEndsWithStatusTwo) {
   const Ending small = run(std::nullopt, pc::AdapterType::VGA, 0, 16);
   EXPECT_EQ(small.status, 2);
   EXPECT_EQ(small.out, "not enough memory\n");
+  EXPECT_EQ(run(std::nullopt, pc::AdapterType::VGA, 2205).status, 0);
+}
+
+TEST(ProgramTest, StartUpSetsAsideWhatTheListOfItsKeypadNeeds) {
+  // The classic list: 3 buffers, 2200 slots of 8 bytes and a stack of 2200 pairs, each block
+  // with its header, rounded to paragraphs; the modern one: 16400 slots and pairs.
+  const std::size_t classic = 112 + 112 + 48 + 2200 * 32 + (2200 * 4 + 16);
+  const std::size_t modern = 112 + 112 + 48 + 16400 * 32 + (16400 * 4 + 16);
+  for (const auto& [keypad, bytes] :
+       {std::pair{&ClassicKeypad, classic}, {&ModernKeypad, modern}}) {
+    pc::Memory memory;
+    EXPECT_TRUE(reserve_working_memory(memory, *keypad));
+    EXPECT_EQ(memory.size() - memory.free_bytes(), bytes) << keypad->name;
+  }
+  EXPECT_LT(classic, 80u * 1024);
+  EXPECT_LT(modern, 640u * 1024);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ struct HelpRig {
       : backend(pc::parse_script(script)),
         machine(backend),
         kit(machine),
-        session(machine, kit, keypad),
+        session(machine, kit, engine),
         help(session) {
     kit.initialise();
     kit.set_video_mode(pc::kGraphicsMode);
@@ -46,7 +46,7 @@ struct HelpRig {
   pc::HeadlessBackend backend;
   pc::Machine machine;
   tk::Toolkit kit;
-  ks::Keypad keypad;
+  ks::Engine engine;
   ks::Session session;
   ks::HelpScreens help;
 };

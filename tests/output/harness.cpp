@@ -46,11 +46,6 @@ void write_file(const fs::path& path, const std::string& bytes) {
   out << bytes;
 }
 
-TestKeypad::TestKeypad() {
-  if (!keypad.obtain_buffers(memory) || !keypad.obtain_results(memory))
-    throw std::runtime_error("the keypad's memory does not fit");
-}
-
 std::string words_of_twos(int index, int digits) {
   std::string word(7, ' ');
   for (int i = digits - 1; i >= 0; --i) {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/keypad.hpp"
+#include "engine/engine.hpp"
 #include "output/output.hpp"
 #include "pc/headless.hpp"
 #include "pc/memory.hpp"
@@ -34,11 +34,9 @@ class WorkFolder {
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& bytes);
 
-// A keypad with its result memory, as start-up leaves it.
-struct TestKeypad {
-  TestKeypad();
-  pc::Memory memory;
-  Keypad keypad;
+// An engine on the classic keypad, as start-up leaves it.
+struct TestEngine {
+  Engine engine;
 };
 
 // The 3^n words of n digits 2 in order: AAAAAAA, AAAAAAB, ... (blank-padded to seven).

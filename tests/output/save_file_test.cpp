@@ -47,10 +47,10 @@ std::vector<std::string> names_in(const fs::path& folder) {
 }
 
 TEST(SaveFile, WorkedExampleOfTheEntry2IsFiveLines) {
-  TestKeypad k;
-  k.keypad.set_entry("2");
-  k.keypad.number_to_words();
-  EXPECT_EQ(compose_save_file(k.keypad), "KeypadSpell   Telephone Number: 2          3 WORDS\r\n" +
+  TestEngine k;
+  k.engine.set_entry("2");
+  k.engine.number_to_words();
+  EXPECT_EQ(compose_save_file(k.engine), "KeypadSpell   Telephone Number: 2          3 WORDS\r\n" +
                                              kRule +
                                              "\r\n"
                                              "A        B        C        \r\n"
@@ -59,11 +59,11 @@ TEST(SaveFile, WorkedExampleOfTheEntry2IsFiveLines) {
 }
 
 TEST(SaveFile, FullListIs273LinesOfEightAndOneOfThreeThenTheRule) {
-  TestKeypad k;
-  k.keypad.set_entry("2222222");
-  k.keypad.number_to_words();
-  ASSERT_EQ(k.keypad.results.count, 2187);
-  const std::vector<std::string> lines = lines_of(compose_save_file(k.keypad));
+  TestEngine k;
+  k.engine.set_entry("2222222");
+  k.engine.number_to_words();
+  ASSERT_EQ(k.engine.results.count, 2187);
+  const std::vector<std::string> lines = lines_of(compose_save_file(k.engine));
   ASSERT_EQ(lines.size(), 2u + 273 + 1 + 1);
   EXPECT_EQ(lines[0], "KeypadSpell   Telephone Number: 2222222    2187 WORDS");
   EXPECT_EQ(lines[1], kRule);
@@ -99,12 +99,12 @@ TEST(SaveFile, ShortAndFullListsGetTheEmptyLineBeforeTheRule) {
         "AAA      AAB      AAC      ABA      ABB      ABC      ACA      ACB      ", "", kRule}},
   };
   for (const Case& c : cases) {
-    TestKeypad k;
-    k.keypad.set_entry(c.entry);
-    if (c.mode == 1) k.keypad.number_to_words();
-    if (c.mode == 2) k.keypad.word_to_number();
-    k.keypad.results.count = static_cast<std::int16_t>(c.count);
-    EXPECT_EQ(lines_of(compose_save_file(k.keypad)), c.expected) << c.entry;
+    TestEngine k;
+    k.engine.set_entry(c.entry);
+    if (c.mode == 1) k.engine.number_to_words();
+    if (c.mode == 2) k.engine.word_to_number();
+    k.engine.results.count = static_cast<std::int16_t>(c.count);
+    EXPECT_EQ(lines_of(compose_save_file(k.engine)), c.expected) << c.entry;
   }
 }
 
@@ -250,10 +250,10 @@ class FaultyIo : public SaveIo {
 };
 
 TEST_F(SaveTarget, AFailedWriteLeavesNoPartialFileAndTheOldOneIntact) {
-  TestKeypad k;
-  k.keypad.set_entry("2222222");
-  k.keypad.number_to_words();
-  const std::string full = compose_save_file(k.keypad);
+  TestEngine k;
+  k.engine.set_entry("2222222");
+  k.engine.number_to_words();
+  const std::string full = compose_save_file(k.engine);
   struct Case {
     FaultyIo::Fault fault;
     std::size_t room;
@@ -292,11 +292,11 @@ TEST_F(SaveTarget, ARealFullDiskKeepsTheOldFile) {
   fs::create_directory("small");
   if (::geteuid() != 0 || ::mount("tmpfs", "small", "tmpfs", 0, "size=16k") != 0)
     GTEST_SKIP() << "cannot mount a small tmpfs here";
-  TestKeypad k;
-  k.keypad.set_entry("2222222");
-  k.keypad.number_to_words();
+  TestEngine k;
+  k.engine.set_entry("2222222");
+  k.engine.number_to_words();
   write_file("small/LIST.TXT", "old");
-  const SaveOutcome outcome = write_save_file("small/LIST.TXT", compose_save_file(k.keypad), io);
+  const SaveOutcome outcome = write_save_file("small/LIST.TXT", compose_save_file(k.engine), io);
   const std::string kept = read_file("small/LIST.TXT");
   const std::vector<std::string> names = names_in("small");
   ASSERT_EQ(::umount("small"), 0);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/keypad.hpp"
+#include "engine/engine.hpp"
 #include "tests/screens/screen_reading.hpp"
 #include "tests/support/golden.hpp"
 
@@ -16,17 +16,14 @@ namespace {
 
 // The results the engine gives for an entry, in order (slot 1 first).
 std::vector<std::string> expected_results(const std::string& entry, bool words) {
-  pc::Memory memory;
-  Keypad keypad;
-  EXPECT_TRUE(keypad.obtain_buffers(memory));
-  EXPECT_TRUE(keypad.obtain_results(memory));
-  keypad.set_entry(entry);
+  Engine engine;
+  engine.set_entry(entry);
   if (words)
-    keypad.number_to_words();
+    engine.number_to_words();
   else
-    keypad.word_to_number();
+    engine.word_to_number();
   std::vector<std::string> list;
-  for (int i = 1; i <= keypad.results.count; ++i) list.emplace_back(keypad.results.text(i));
+  for (int i = 1; i <= engine.results.count; ++i) list.emplace_back(engine.results.text(i));
   return list;
 }
 

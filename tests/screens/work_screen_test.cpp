@@ -229,8 +229,8 @@ TEST(WorkScreen, ProcessingWindow) {
   program.start_up();
   program.session.ConversionMode = 1;
   // As after the user has typed 4247288 and pressed Enter.
-  std::memcpy(program.keypad.EntryFieldText + 18, "4247288", 7);
-  program.keypad.set_entry("4247288");
+  std::memcpy(program.engine.EntryFieldText.data() + 18, "4247288", 7);
+  program.engine.set_entry("4247288");
   program.work_screen.draw_work_screen();
   program.work_screen.refresh_page();
   program.work_screen.show_processing_window();

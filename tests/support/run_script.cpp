@@ -37,7 +37,7 @@ Run run_script(const std::string& script, const RunOptions& options) {
   std::ostringstream out;
   Run run;
   {
-    Program program(machine, out);
+    Program program(machine, out, *options.keypad, options.dictionary);
     if (options.prepare) options.prepare(program);
     run.status = program.run(options.keyword);
   }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/dictionary.hpp"
+#include "engine/keypad.hpp"
 #include "pc/headless.hpp"
 
 namespace ks {
@@ -22,6 +24,8 @@ struct RunOptions {
   std::string printer_target;  // empty: a file in a fresh temporary folder
   std::size_t memory_kilobytes = 640;
   pc::AdapterType adapter = pc::AdapterType::VGA;
+  const Keypad* keypad = &ClassicKeypad;
+  const Dictionary* dictionary = nullptr;  // --words
   // Called on the program before it runs: a test may put its own recorders in place of commands
   // (the work screen's print_list and save_list, for example).
   std::function<void(Program&)> prepare;

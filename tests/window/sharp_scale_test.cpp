@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "pc/sdl_backend.hpp"
-#include "pc/sdl_gl_probe.hpp"
+#include "pc/sdl_x11.hpp"
 
 namespace pc {
 namespace {
