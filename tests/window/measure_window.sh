@@ -22,15 +22,16 @@
 #                      (window_tool waitframe: more than one colour); median of --runs runs
 #   idle CPU           CPU time of all threads over --idle seconds (/proc/PID/task/*/schedstat,
 #                      threads that end meanwhile included), at the menu, and on the work screen
-#                      right after a conversion (which clicks)
+#                      from 4 s after a conversion (which clicks)
 #   page key CPU       the program's CPU time for PageDown or PageUp on a page of results, until
 #                      250 ms after its frame (median of 10 keys)
 #   key to frame       XTEST key press to the first drawing reported by DAMAGE (median)
 #   whole process      wall time of one run of the command, the average of 50 runs, median of
 #                      --runs such batches
-# Sound goes to SDL's dummy audio driver, which keeps time as a real device does, so that a click
-# opens and closes a device and its thread even on a machine without sound (ALSA's null device
-# would not do: it takes samples as fast as they come, and SDL's audio thread spins).
+# Sound goes to ALSA's null device (a configuration of our own), so that a click opens a device,
+# and SDL's ALSA audio with its device-watching thread, even on a machine without sound. The null
+# device takes samples as fast as they come, so SDL's audio thread spins while a device is open:
+# the idle figure after a click starts 4 s after it, when a quiet program has closed its device.
 
 set -uo pipefail
 program= tool= work=/tmp/keypadspell-measure idle=10 runs=3 previous= cxx=${CXX:-c++}
@@ -62,7 +63,8 @@ cleanup() {
 trap cleanup EXIT
 . "$(dirname "$0")/xvfb.sh"
 start_xvfb "$work/xvfb.log" || { echo "Xvfb cannot start:"; cat "$work/xvfb.log"; exit 77; }
-export SDL_AUDIODRIVER=dummy
+printf 'pcm.!default { type null }\n' >"$work/asound.conf"
+export ALSA_CONFIG_PATH=$work/asound.conf SDL_AUDIODRIVER=alsa
 echo "X server $DISPLAY (Xvfb, 1280x1024x24); program: $program ${options[*]}"
 
 # CPU time in ns of all threads of PID over SECONDS, threads that end meanwhile included (the
@@ -114,7 +116,7 @@ session() {
 
   # The work screen: NUMBER TO WORD MODE, a number, Enter (which clicks).
   xdotool key --window "$window" Return; sleep 0.5
-  xdotool type --delay 30 4247288; xdotool key Return; sleep 0.5
+  xdotool type --delay 30 4247288; xdotool key Return; sleep 4
   ms "$(cpu_over "$pid" "$idle")" >"$work/$name.idle_work"
 
   "$tool" latency "$window" Next Prior --repeat=5 --pid="$pid" >"$work/$name.keys"
@@ -191,7 +193,7 @@ row "peak memory (menu, work screen, page keys)" $(each peak_of)
 row "threads while the window is open (most)" $(each threads_of)
 row "start to first frame (median of $runs)" $(each ms_of first)
 row "idle CPU at the menu, ${idle} s" $(each ms_of idle_menu)
-row "idle CPU, work screen after a click, ${idle} s" $(each ms_of idle_work)
+row "idle CPU, work screen, ${idle} s from 4 s after a click" $(each ms_of idle_work)
 row "page key CPU (median of 10)" $(each keys_of '^key CPU' 4)
 row "key to new frame (median of 10)" $(each keys_of '^latency' 3)
 row "exit status after closing the window" $(each status_of)
