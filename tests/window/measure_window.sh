@@ -173,7 +173,7 @@ fi
 get() { cat "$work/$1.$2" 2>/dev/null; }
 row() {  # label, then one value per column ("_" stands for a space inside a value)
   local label=$1 v; shift
-  printf '%-46s' "$label"
+  printf '%-52s' "$label"
   for v in "$@"; do printf ' %14s' "${v//_/ }"; done
   printf '\n'
 }
