@@ -28,27 +28,17 @@ std::string cp437_to_utf8(std::string_view text) {
 }
 
 // Decodes UTF-8 into code page 437 bytes, as the entry field would receive them when typed.
-bool utf8_to_cp437(std::string_view text, std::string& out) {
-  for (std::size_t i = 0; i < text.size();) {
-    const unsigned char lead = static_cast<unsigned char>(text[i]);
-    const int length = lead < 0x80           ? 1
-                       : (lead >> 5) == 0x6  ? 2
-                       : (lead >> 4) == 0xE  ? 3
-                       : (lead >> 3) == 0x1E ? 4
-                                             : 0;
-    if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) return false;
-    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-    for (int k = 1; k < length; ++k) {
-      const unsigned char next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-      if ((next & 0xC0) != 0x80) return false;
-      c = (c << 6) | (next & 0x3F);
-    }
+// Malformed UTF-8, or a character that code page 437 lacks, gives nothing.
+std::optional<std::string> utf8_to_cp437(std::string_view text) {
+  const std::optional<std::u32string> chars = pc::decode_utf8_strict(text);
+  if (!chars) return std::nullopt;
+  std::string out;
+  for (const char32_t c : *chars) {
     const auto byte = pc::cp437_from_unicode(c);
-    if (!byte) return false;
+    if (!byte) return std::nullopt;
     out += static_cast<char>(*byte);
-    i += static_cast<std::size_t>(length);
   }
-  return true;
+  return out;
 }
 
 void append_json_string(std::string& out, std::string_view text) {
@@ -105,12 +95,18 @@ class Converter {
       error = "--to-number: control characters are not allowed in a word";
       return std::nullopt;
     }
-    if (!utf8_to_cp437(input, word)) {
+    if (!pc::decode_utf8_strict(input)) {
+      error = "--to-number: '" + pc::escaped_for_message(input) + "' is not valid UTF-8";
+      return std::nullopt;
+    }
+    const std::optional<std::string> cp437 = utf8_to_cp437(input);
+    if (!cp437) {
       error =
           "--to-number: the word holds a character that code page 437 does not have; use "
           "letters, digits and the characters of the PC's screen";
       return std::nullopt;
     }
+    word = *cp437;
     if (word.size() > EntryLength) {
       error =
           "--to-number: the word has " + std::to_string(word.size()) + " characters; use 1 to 7";

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
+#include <optional>
 
 #include "app/commands.hpp"
 #include "app/options.hpp"
@@ -33,31 +33,45 @@ std::unique_ptr<pc::Backend> make_backend(const Options& o, std::ostream& err) {
   }
   std::vector<pc::ScriptEvent> script;
   if (!o.script_path.empty()) {
-    std::ifstream file(o.script_path, std::ios::binary);
-    if (!file) {
-      err << "keypadspell: --script: cannot read '" << o.script_path << "'\n";
+    std::string error;
+    const std::optional<std::string> text = pc::read_script_file(o.script_path, error);
+    if (!text) {
+      err << "keypadspell: --script: " << error << '\n';
       return nullptr;
     }
-    std::stringstream text;
-    text << file.rdbuf();
     try {
-      script = pc::parse_script(text.str());
+      script = pc::parse_script(*text);
     } catch (const std::exception& e) {
-      err << "keypadspell: " << o.script_path << ": " << e.what() << '\n';
+      err << "keypadspell: " << pc::escaped_for_message(o.script_path) << ": " << e.what() << '\n';
       return nullptr;
     }
   }
   if (!o.shots_dir.empty()) {
+    namespace fs = std::filesystem;
+    std::string quoted = "'";  // (built piece by piece: GCC 12 warns wrongly about a sum here)
+    quoted += pc::escaped_for_message(o.shots_dir);
+    quoted += '\'';
     std::error_code ec;
-    std::filesystem::create_directories(o.shots_dir, ec);
+    const fs::file_status link = fs::symlink_status(o.shots_dir, ec);
+    if (fs::is_symlink(link) && !fs::exists(fs::status(o.shots_dir, ec))) {
+      // The kernel would only say "File exists".
+      err << "keypadspell: --shots: " << quoted
+          << " is a symbolic link to something that does not exist\n";
+      return nullptr;
+    }
+    fs::create_directories(o.shots_dir, ec);
+    if (!ec && !fs::is_directory(o.shots_dir, ec))
+      ec = std::make_error_code(std::errc::not_a_directory);
     if (ec) {
-      err << "keypadspell: --shots: cannot make the folder '" << o.shots_dir
-          << "': " << ec.message() << '\n';
+      err << "keypadspell: --shots: cannot make the folder " << quoted << ": " << ec.message()
+          << '\n';
       return nullptr;
     }
   }
-  return std::make_unique<pc::HeadlessBackend>(
+  auto headless = std::make_unique<pc::HeadlessBackend>(
       std::move(script), o.adapter.value_or(pc::AdapterType::VGA), o.shots_dir);
+  headless->catch_stop_signals();  // an interrupted run ends as a closed window does
+  return headless;
 }
 
 }  // namespace

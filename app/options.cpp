@@ -1,5 +1,7 @@
 #include "app/options.hpp"
 
+#include "pc/cp437.hpp"
+
 #include <charconv>
 #include <string_view>
 
@@ -32,14 +34,20 @@ std::optional<pc::AdapterType> adapter_named(std::string_view name) {
 
 std::optional<std::string> clean_number(const std::string& text, std::string& error) {
   std::string digits;
-  for (char c : text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
     if (c >= '0' && c <= '9') {
       digits += c;
     } else if (c != '-' && c != '.' && c != ' ' && c != '(' && c != ')') {
-      error = "--to-words: '" + std::string(1, c) +
+      // The whole character is named, not its first byte.
+      const std::size_t start = i;
+      if (!pc::next_utf8(text, i)) i = start + 1;
+      error = "--to-words: '" +
+              pc::escaped_for_message(std::string_view(text).substr(start, i - start)) +
               "' is not allowed in a number; use 1 to 7 digits, with - . ( ) or blanks between";
       return std::nullopt;
     }
+    ++i;
   }
   if (digits.empty() || digits.size() > 7) {
     error = "--to-words: the number has " + std::to_string(digits.size()) +
@@ -65,10 +73,10 @@ ParseResult parse_options(const std::vector<std::string>& args) {
     const bool has_value = eq != std::string_view::npos;
     const std::string value = has_value ? std::string(a.substr(eq + 1)) : std::string();
     auto needs_value = [&](std::string_view what) {
-      return fail(std::string(name) + " needs a value: " + std::string(name) + "=" +
-                  std::string(what));
+      return fail(pc::escaped_for_message(name) +
+                  " needs a value: " + pc::escaped_for_message(name) + "=" + std::string(what));
     };
-    auto takes_no_value = [&] { return fail(std::string(name) + " takes no value"); };
+    auto takes_no_value = [&] { return fail(pc::escaped_for_message(name) + " takes no value"); };
 
     if (name == "--help") {
       if (has_value) return takes_no_value();
@@ -105,7 +113,8 @@ ParseResult parse_options(const std::vector<std::string>& args) {
       long n = 0;
       if (!has_value) return needs_value("N");
       if (!parse_int(value, 0, 1000000000, n))
-        return fail("--limit: '" + value + "' is not a number of spellings (0 for all)");
+        return fail("--limit: '" + pc::escaped_for_message(value) +
+                    "' is not a number of spellings (0 for all)");
       o.limit = static_cast<std::size_t>(n);
     } else if (name == "--format") {
       if (value == "json") {
@@ -126,7 +135,8 @@ ParseResult parse_options(const std::vector<std::string>& args) {
       if (!has_value) return needs_value("classic|modern");
       o.keypad = keypad_named(value);
       if (o.keypad == nullptr)
-        return fail("--keypad: unknown keypad '" + value + "'; use classic or modern");
+        return fail("--keypad: unknown keypad '" + pc::escaped_for_message(value) +
+                    "'; use classic or modern");
     } else if (name == "--script") {
       if (!has_value || value.empty()) return needs_value("FILE");
       o.script_path = value;
@@ -137,7 +147,7 @@ ParseResult parse_options(const std::vector<std::string>& args) {
       if (!has_value) return needs_value("none|mda|cga|ega|mcga|vga|hercules");
       o.adapter = adapter_named(value);
       if (!o.adapter)
-        return fail("--adapter: unknown adapter '" + value +
+        return fail("--adapter: unknown adapter '" + pc::escaped_for_message(value) +
                     "'; use none, mda, cga, ega, mcga, vga or hercules");
     } else if (name == "--printer") {
       if (!has_value || value.empty() || value == "|") return needs_value("FILE|DEVICE|'|COMMAND'");
@@ -146,13 +156,15 @@ ParseResult parse_options(const std::vector<std::string>& args) {
       long kb = 0;
       if (!has_value) return needs_value("KB");
       if (!parse_int(value, 1, 1024, kb))
-        return fail("--memory: '" + value + "' is not a number of kilobytes from 1 to 1024");
+        return fail("--memory: '" + pc::escaped_for_message(value) +
+                    "' is not a number of kilobytes from 1 to 1024");
       o.memory_kilobytes = static_cast<std::size_t>(kb);
     } else if (name == "--scale") {
       long n = 0;
       if (!has_value) return needs_value("N");
       if (!parse_int(value, 1, 16, n))
-        return fail("--scale: '" + value + "' is not a whole factor from 1 to 16");
+        return fail("--scale: '" + pc::escaped_for_message(value) +
+                    "' is not a whole factor from 1 to 16");
       o.scale = static_cast<int>(n);
     } else if (name == "--aspect") {
       if (value == "square") {
@@ -175,7 +187,7 @@ ParseResult parse_options(const std::vector<std::string>& args) {
       }
       renderer_given = true;
     } else {
-      return fail("unknown option '" + std::string(name) + "'; see keypadspell --help");
+      return fail("unknown option '" + pc::escaped_for_message(name) + "'; see keypadspell --help");
     }
   }
 

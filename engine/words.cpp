@@ -1,6 +1,7 @@
 #include "engine/words.hpp"
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <queue>
@@ -103,8 +104,13 @@ std::optional<TypedNumber> parse_typed_number(std::string_view text, std::string
     } else if (std::strchr("-.()+ ", c) != nullptr && c != '\0') {
       n.gaps.back() += c;
     } else {
+      // Shown as a \xNN escape unless it is printable ASCII, so that the message stays valid
+      // UTF-8 whatever was typed.
+      char shown[8];
+      const unsigned char u = static_cast<unsigned char>(c);
+      std::snprintf(shown, sizeof shown, u >= 0x20 && u < 0x7F ? "%c" : "\\x%02X", u);
       error.assign(1, '\'');
-      error += c;
+      error += shown;
       error += "' is not allowed in a number; use 1 to 15 digits, with - . ( ) + or blanks between";
       return std::nullopt;
     }

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <utility>
+
+#include "pc/arrivals.hpp"
 
 namespace pc {
 
@@ -68,6 +71,10 @@ class Keyboard {
  public:
   static constexpr std::size_t kCapacity = 15;  // the BIOS buffer holds 15 keys; more are lost
 
+  // `arrivals` numbers each key pushed, in one count with the mouse's events; without it the
+  // keyboard counts for itself.
+  explicit Keyboard(Arrivals* arrivals = nullptr) : shared_(arrivals) {}
+
   // Returns false (and drops the key) when the buffer is full, as the BIOS does.
   bool push(std::uint16_t bios_code);
   bool waiting() const { return !buffer_.empty(); }
@@ -75,9 +82,15 @@ class Keyboard {
   std::optional<std::uint16_t> take();
   void clear() { buffer_.clear(); }
   std::size_t size() const { return buffer_.size(); }
+  // When the first key waiting arrived (see Arrivals); nothing when no key is waiting.
+  std::optional<std::uint64_t> first_arrival() const;
 
  private:
-  std::deque<std::uint16_t> buffer_;
+  Arrivals& arrivals() { return shared_ != nullptr ? *shared_ : own_; }
+
+  Arrivals* shared_;
+  Arrivals own_;
+  std::deque<std::pair<std::uint16_t, std::uint64_t>> buffer_;  // code, arrival
 };
 
 }  // namespace pc

@@ -59,6 +59,8 @@ class Machine {
 
   Machine(Backend& backend, const MachineOptions& options = {});
 
+  // Numbers keys and mouse events in one count: declared before both.
+  Arrivals arrivals;
   Display display;
   Keyboard keyboard;
   Mouse mouse;
@@ -82,6 +84,9 @@ class Machine {
   // the back end wait (or deliver the next script event).
   void wait_for_input();
   void poll_events() { backend_.poll_events(*this); }
+  // Whether the input to handle next is a mouse event: one is waiting and it arrived before the
+  // first key waiting, if any.
+  bool mouse_event_next() const;
 
   // DOS console services.
   bool key_test();              // a key is waiting (looks outside, takes nothing)

@@ -173,50 +173,6 @@ bool is_fullscreen_toggle(std::int32_t keycode, std::uint16_t mod) {
   return (keycode == SDLK_RETURN || keycode == SDLK_KP_ENTER) && (mod & keymod::Alt) != 0;
 }
 
-namespace {
-
-// Decodes one UTF-8 character at `i`, advancing it; nothing for a malformed sequence (then `i`
-// moves past the first byte only, so decoding resynchronises on the next character).
-std::optional<char32_t> next_utf8(std::string_view s, std::size_t& i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char lead = byte(i);
-  int extra = 0;
-  char32_t c = 0, minimum = 0;
-  if (lead < 0x80) {
-    ++i;
-    return lead;
-  } else if ((lead & 0xE0) == 0xC0) {
-    extra = 1, c = lead & 0x1F, minimum = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    extra = 2, c = lead & 0x0F, minimum = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    extra = 3, c = lead & 0x07, minimum = 0x10000;
-  } else {
-    ++i;
-    return std::nullopt;
-  }
-  if (i + extra >= s.size()) {
-    ++i;
-    return std::nullopt;
-  }
-  for (int k = 1; k <= extra; ++k) {
-    const unsigned char b = byte(i + k);
-    if ((b & 0xC0) != 0x80) {
-      ++i;
-      return std::nullopt;
-    }
-    c = (c << 6) | (b & 0x3F);
-  }
-  if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-    ++i;
-    return std::nullopt;
-  }
-  i += extra + 1;
-  return c;
-}
-
-}  // namespace
-
 std::vector<std::uint16_t> bios_codes_for_text(std::string_view utf8) {
   std::vector<std::uint16_t> codes;
   for (std::size_t i = 0; i < utf8.size();) {

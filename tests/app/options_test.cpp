@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/entry.hpp"
 #include "app/options.hpp"
+#include "pc/cp437.hpp"
+#include "pc/headless.hpp"
 
 namespace ks {
 namespace {
@@ -72,7 +78,10 @@ TEST(CommandLineTest, BadValuesSayWhatIsWrongOnOneLine) {
       {"--to-words"},
       {"--to-number="},
       {"--to-number=abcdefgh"},
-      {"--to-number=\xE2\x82\xAC"},  // the euro sign has no code page 437 character
+      {"--to-number=\xE2\x82\xAC"},      // the euro sign has no code page 437 character
+      {"--to-number=\xC1\x81"},          // an overlong 'A'
+      {"--to-number=\xED\xA0\x80"},      // a surrogate
+      {"--to-number=\xF0\x82\x82\xAC"},  // an overlong euro sign
       {"--frobnicate"},
       {"--memory=0"},
       {"--scale=x"},
@@ -134,6 +143,64 @@ TEST(CommandLineTest, TheModernKeypadPutsQOn7AndZOn9) {
   EXPECT_EQ(run({"--keypad=classic", "--to-number=HAIRCUT"}).err, "");
   const Outcome bad = run({"--keypad=e161"});
   EXPECT_NE(bad.err.find("use classic or modern"), std::string::npos) << bad.err;
+}
+
+// The offending input is shown escaped, cut to 40 characters, and always as valid UTF-8.
+TEST(CommandLineTest, MessagesQuoteTheInputEscaped) {
+  struct Case {
+    std::string arg, quoted;
+  };
+  const Case cases[] = {
+      {std::string("--frob\0nicate", 13), "'--frob\\x00nicate'"},
+      {"--to-words=12\xD9\xA3", "'\xD9\xA3'"},  // ARABIC-INDIC DIGIT THREE, named whole
+      {"--to-words=12\xD9", "'\\xD9'"},
+      {"--to-number=\xC1\x81", "'\\xC1\\x81'"},
+      {"--adapter=\x1B[31m", "'\\x1B[31m'"},
+      {"--memory=" + std::string(60, '9'), "'" + std::string(40, '9') + "...'"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{c.arg};
+    if (c.arg.starts_with("--adapter")) args.insert(args.begin(), "--headless");
+    const Outcome o = run(args);
+    EXPECT_EQ(o.status, kUsageError) << c.quoted;
+    EXPECT_NE(o.err.find(c.quoted), std::string::npos) << o.err;
+    EXPECT_TRUE(pc::decode_utf8_strict(o.err)) << o.err;
+  }
+}
+
+// A script that could never be run whole is refused before any event: a folder, a file past
+// 16 MB, one without an end; so is a shots folder that is a dangling symbolic link.
+TEST(CommandLineTest, ScriptsAndShotsThatCannotBeUsedAreRefused) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("ks_options_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  {
+    std::ofstream big(dir / "big.txt", std::ios::binary);
+    big.seekp(static_cast<std::streamoff>(pc::kMaxScriptBytes));
+    big.put('\n');
+  }
+  fs::create_symlink(dir / "nowhere", dir / "dangling");
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;
+  };
+  const Case cases[] = {
+      {{"--headless", "--script=" + dir.string()}, "is a folder, not a script"},
+      {{"--headless", "--script=" + (dir / "big.txt").string()}, "is larger than 16 MB"},
+      {{"--headless", "--script=/dev/zero"}, "is larger than 16 MB, or has no end"},
+      {{"--headless", "--script=" + (dir / "missing").string()}, "No such file or directory"},
+      {{"--headless", "--shots=" + (dir / "dangling").string()},
+       "is a symbolic link to something that does not exist"},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = run(c.args);
+    EXPECT_EQ(o.status, kUsageError) << c.args[1];
+    EXPECT_EQ(o.out, "") << c.args[1];
+    EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
+  }
+  EXPECT_FALSE(fs::exists(dir / "nowhere"));
+  fs::remove_all(dir);
 }
 
 TEST(CommandLineTest, HelpAndVersionPrintAndEnd) {

@@ -34,6 +34,7 @@ Run run_script(const std::string& script, const RunOptions& options) {
   mo.printer_target = options.printer_target.empty() ? printer_file : options.printer_target;
   mo.mute = false;
   pc::Machine machine(backend, mo);
+  machine.speaker.keep_log(true);
   std::ostringstream out;
   Run run;
   {
