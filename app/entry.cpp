@@ -14,6 +14,7 @@
 #include "pc/cp437.hpp"
 #include "pc/headless.hpp"
 #include "pc/sdl_backend.hpp"
+#include "pc/window_loader.hpp"
 
 namespace ks {
 namespace {
@@ -24,7 +25,11 @@ std::unique_ptr<pc::Backend> make_backend(const Options& o, std::ostream& err) {
     sdl.scale = o.scale;
     sdl.square_pixels = o.square_pixels;
     sdl.mute = o.mute;
-    return std::make_unique<pc::SdlBackend>(sdl);
+    sdl.renderer = o.renderer;
+    std::string error;
+    auto window = pc::load_window_backend(sdl, error);
+    if (!window) err << "keypadspell: " << error << '\n';
+    return window;
   }
   std::vector<pc::ScriptEvent> script;
   if (!o.script_path.empty()) {
@@ -103,7 +108,7 @@ int program_entry(const std::vector<std::string>& args, std::istream& in, std::o
   std::unique_ptr<pc::Backend> own;
   if (backend == nullptr) {
     own = make_backend(o, err);
-    if (!own) return kUsageError;
+    if (!own) return o.headless ? kUsageError : kInternalError;
     backend = own.get();
   }
   pc::MachineOptions machine_options;

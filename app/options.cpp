@@ -59,6 +59,7 @@ std::optional<std::string> clean_number(const std::string& text, std::string& er
 
 ParseResult parse_options(const std::vector<std::string>& args) {
   Options o;
+  bool renderer_given = false;
   auto fail = [](std::string message) { return ParseResult{std::nullopt, std::move(message)}; };
 
   for (const std::string& arg : args) {
@@ -173,6 +174,18 @@ ParseResult parse_options(const std::vector<std::string>& args) {
       } else {
         return fail("--aspect: use --aspect=square or --aspect=4:3");
       }
+    } else if (name == "--renderer") {
+      if (value == "auto") {
+        o.renderer = pc::Renderer::Auto;
+      } else if (value == "software") {
+        o.renderer = pc::Renderer::Software;
+      } else if (value == "accelerated") {
+        o.renderer = pc::Renderer::Accelerated;
+      } else {
+        return fail(
+            "--renderer: use --renderer=auto, --renderer=software or --renderer=accelerated");
+      }
+      renderer_given = true;
     } else {
       return fail("unknown option '" + pc::escaped_for_message(name) + "'; see keypadspell --help");
     }
@@ -180,6 +193,7 @@ ParseResult parse_options(const std::vector<std::string>& args) {
 
   if (!o.headless && (!o.script_path.empty() || !o.shots_dir.empty() || o.adapter))
     return fail("--script, --shots and --adapter need --headless");
+  if (o.headless && renderer_given) return fail("--renderer is for the window, not --headless");
   if (int{o.to_words.has_value()} + int{o.to_number.has_value()} + int{o.spell.has_value()} > 1)
     return fail("give one of --to-words, --to-number and --spell");
   return ParseResult{o, {}};
@@ -207,6 +221,9 @@ std::string usage_text() {
          "                      (Q on 7, Z on 9, as on today's telephones)\n"
          "  --scale=N           window: enlarge each pixel N times (default: fit the desktop)\n"
          "  --aspect=square     window: square pixels instead of the monitor's 4:3 shape\n"
+         "  --renderer=NAME     window: how frames are drawn: software (by the processor),\n"
+         "                      accelerated (GL) or auto (default: software where GL would\n"
+         "                      run on the processor anyway)\n"
          "  --mute              no click sound\n"
          "  --printer=TARGET    where printed reports go: a file (appended; default\n"
          "                      keypadspell.prn), a device such as /dev/lp0, or '|COMMAND'\n"

@@ -8,6 +8,7 @@
 
 #include "engine/keypad.hpp"
 #include "pc/display.hpp"
+#include "pc/sdl_backend.hpp"
 
 namespace ks {
 
@@ -33,6 +34,7 @@ struct Options {
   std::size_t memory_kilobytes = 640;
   int scale = 0;  // 0: the largest whole factor that fits the desktop
   bool square_pixels = false;
+  pc::Renderer renderer = pc::Renderer::Auto;  // --renderer=NAME (window)
 
   // The first argument that is not an option, compared later with the keyword.
   std::optional<std::string> keyword;

@@ -25,10 +25,18 @@ union SDL_Event;
 
 namespace pc {
 
+// How frames reach the window. Software: the picture is scaled by the processor straight into
+// the window's pixels, and no GL driver is ever loaded. Accelerated: SDL's GL renderer scales it.
+// Auto: accelerated when the GL driver would run on a graphics processor, software when it would
+// be one of Mesa's rasterisers on the processor (llvmpipe, softpipe, swrast), which cost far more
+// memory, threads and time than scaling the picture ourselves.
+enum class Renderer { Auto, Software, Accelerated };
+
 struct SdlOptions {
   int scale = 0;               // whole factor; 0 = the largest that fits the desktop
   bool square_pixels = false;  // --aspect=square
   bool mute = false;           // never open an audio device
+  Renderer renderer = Renderer::Auto;
 };
 
 // ---- Pure parts, exposed for tests ------------------------------------------------------------
@@ -95,6 +103,8 @@ bool is_fullscreen_toggle(std::int32_t sdl_keycode, std::uint16_t sdl_keymod);
 // comes from its key, as Enter and Tab do) are dropped.
 std::vector<std::uint16_t> bios_codes_for_text(std::string_view utf8);
 
+struct ScreenArea;  // pc/sharp_scale.hpp
+
 // ---- The back end -----------------------------------------------------------------------------
 
 class SdlBackend : public Backend {
@@ -129,7 +139,11 @@ class SdlBackend : public Backend {
   void wait_events_until(Machine& machine, Clock::time_point until, bool until_input);
   void handle_pending_events(Machine& machine);
   void handle_event(Machine& machine, const SDL_Event& event);
+  // Shows the screen when it changed (or the window needs drawing again).
   void present_if_needed(Machine& machine);
+  // Draws what changed, or everything when `changed` is empty, into the window's pixels.
+  void present_software(std::optional<ScreenArea> changed);
+  void present_accelerated();
   void sync_pointer(const Machine& machine);
   void check_power_off();
   void play(const Tone& tone);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/entry.hpp"
+#include "app/options.hpp"
 #include "pc/cp437.hpp"
 #include "pc/headless.hpp"
 
@@ -91,6 +92,9 @@ TEST(CommandLineTest, BadValuesSayWhatIsWrongOnOneLine) {
       {"--to-words=2", "--to-number=A"},
       {"--keypad=e161", "--to-words=2"},
       {"--keypad", "--to-words=2"},
+      {"--renderer=gl"},
+      {"--renderer"},
+      {"--headless", "--renderer=software"},
   };
   for (const auto& args : bad) {
     const Outcome o = run(args);
@@ -98,6 +102,21 @@ TEST(CommandLineTest, BadValuesSayWhatIsWrongOnOneLine) {
     EXPECT_EQ(o.out, "") << args[0];
     EXPECT_EQ(lines(o.err).size(), 1u) << args[0] << ": " << o.err;
     EXPECT_EQ(o.err.rfind("keypadspell: ", 0), 0u) << o.err;
+  }
+}
+
+TEST(CommandLineTest, RendererNamesHowTheWindowIsDrawn) {
+  const std::pair<std::vector<std::string>, pc::Renderer> cases[] = {
+      {{}, pc::Renderer::Auto},
+      {{"--renderer=auto"}, pc::Renderer::Auto},
+      {{"--renderer=software"}, pc::Renderer::Software},
+      {{"--renderer=accelerated"}, pc::Renderer::Accelerated},
+      {{"--renderer=software", "--renderer=auto"}, pc::Renderer::Auto},
+  };
+  for (const auto& [args, renderer] : cases) {
+    const ParseResult parsed = parse_options(args);
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(parsed.options->renderer, renderer) << (args.empty() ? "" : args.back());
   }
 }
 
