@@ -23,8 +23,7 @@ bool Output::printer_ready() {
 }
 
 void Output::flush_keyboard() {
-  while (s_.machine.direct_console_input()) {
-  }
+  s_.toolkit.flush_keyboard();
 }
 
 Output::PrinterWait Output::wait_for_printer() {
@@ -48,18 +47,17 @@ Output::PrinterWait Output::wait_for_printer() {
     tk.add_button(1, " Try Again ", 2, 2, frame::Double, colour::DialogButton,
                   colour::DialogButton);
     tk.add_button(2, " Cancel ", 16, 2, frame::Double, colour::DialogButton, colour::DialogButton);
-    flush_keyboard();
-
-    bool try_again = false;
-    for (;;) {
-      const tk::FormEvent event = tk.poll_form();
-      if ((event.chosen == 0 && event.key == pc::key::Enter) ||
-          (event.chosen == 1 && event.item == 1)) {
-        try_again = true;
-        break;
-      }
-      if (event.chosen == 1 && event.item == 2) break;
-    }
+    // Enter, or Try Again chosen, tries again; Cancel cancels; Esc does nothing.
+    constexpr int kTryAgain = 1, kCancel = 2;
+    const bool try_again = tk.run_dialog(
+                               [](const tk::FormEvent& e) {
+                                 if ((e.chosen == 0 && e.key == pc::key::Enter) ||
+                                     (e.chosen == 1 && e.item == kTryAgain))
+                                   return kTryAgain;
+                                 if (e.chosen == 1 && e.item == kCancel) return kCancel;
+                                 return tk::kDialogWait;
+                               },
+                               {.flush_typed_keys = true, .show_pointer = false}) == kTryAgain;
     tk.end_form();
     tk.close_window(PrinterDialog);
     write_failed_ = false;

@@ -318,14 +318,11 @@ void Output::show_save_message(std::string_view text) {
   tk.write_text(MessageBox, 1, 0, text, colour::Alert);
   tk.begin_form(MessageBox, 1, 1);
   tk.add_button(1, "  OK  ", 4, 2, frame::Double, colour::DialogButton, colour::DialogButton);
-  flush_keyboard();
-  tk.show_pointer();
-  for (;;) {
-    const tk::FormEvent event = tk.poll_form();
-    if ((event.chosen == 0 && event.key == pc::key::Enter) ||
-        (event.chosen == 1 && event.item == 1))
-      break;
-  }
+  // Only Enter or OK closes the box; Esc and every other key are ignored.
+  tk.run_dialog([](const tk::FormEvent& e) {
+    const bool ok = (e.chosen == 0 && e.key == pc::key::Enter) || (e.chosen == 1 && e.item == 1);
+    return ok ? 1 : tk::kDialogWait;
+  });
   tk.end_form();
   tk.close_window(MessageBox);
 }
@@ -346,22 +343,20 @@ void Output::save_list() {
                 colour::DialogButton);
   tk.add_field(3, 1, 1, " File Name : **************", FileNameFieldText.data(),
                {colour::Entry, colour::Entry}, 0x01A5, colour::Entry, '_');
-  flush_keyboard();
-  tk.show_pointer();
-
-  for (;;) {
-    const tk::FormEvent event = tk.poll_form();
-    if (event.key == pc::key::Esc) break;
-    if (event.chosen == 1 && event.item == 3 && event.key == pc::key::Enter) {
-      if (std::string_view(FileNameFieldText.data(), kFieldLength) == kEmptyFileNameField) continue;
-      save_named_file();
-      return;
-    }
-    if (event.chosen == 1 && event.item == 1) {
-      save_named_file();
-      return;
-    }
-    if (event.chosen == 1 && event.item == 2) break;
+  // Esc or Cancel closes the dialog; Save, or Enter in the field once a name is typed, saves.
+  constexpr int kSave = 1, kCancel = 2, kNameField = 3;
+  const int choice = tk.run_dialog([this](const tk::FormEvent& e) {
+    if (e.key == pc::key::Esc) return kCancel;
+    if (e.chosen == 1 && e.item == kNameField && e.key == pc::key::Enter)
+      return std::string_view(FileNameFieldText.data(), kFieldLength) == kEmptyFileNameField
+                 ? tk::kDialogWait
+                 : kSave;
+    if (e.chosen == 1 && (e.item == kSave || e.item == kCancel)) return static_cast<int>(e.item);
+    return tk::kDialogWait;
+  });
+  if (choice == kSave) {
+    save_named_file();
+    return;
   }
   close_save_dialog();
 }

@@ -46,13 +46,16 @@ Step step_for(const tk::FormEvent& event, std::uint16_t turn_key) {
   return Step::Refuse;
 }
 
-// Polls the form until the user turns the page or leaves; refused keys click.
+// Polls the form until the user turns the page or leaves; refused keys click. The pointer is
+// already shown, and keys typed before the page are taken as they come.
 Step run_page(tk::Toolkit& kit, std::uint16_t turn_key) {
-  while (true) {
-    const Step step = step_for(kit.poll_form(), turn_key);
-    if (step == Step::Turn || step == Step::Leave) return step;
-    if (step == Step::Refuse) kit.click_sound();
-  }
+  return static_cast<Step>(kit.run_dialog(
+      [turn_key](const tk::FormEvent& e) {
+        const Step step = step_for(e, turn_key);
+        if (step == Step::Turn || step == Step::Leave) return static_cast<int>(step);
+        return step == Step::Refuse ? tk::kDialogRefuse : tk::kDialogWait;
+      },
+      {.flush_typed_keys = false, .show_pointer = false}));
 }
 
 void add_help_button(tk::Toolkit& kit, int item, std::string_view label, int column) {

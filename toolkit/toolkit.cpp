@@ -443,6 +443,11 @@ void Toolkit::show_pointer() {
   machine_.mouse.show_pointer();
 }
 
+void Toolkit::flush_keyboard() {
+  while (machine_.direct_console_input()) {
+  }
+}
+
 void Toolkit::click_sound() {
   state_->click_sound();
 }

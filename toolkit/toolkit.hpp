@@ -58,6 +58,16 @@ struct FormEvent {
                             // when a key chose an item, that key
 };
 
+// How a dialog answers one event of its form (see Toolkit::run_dialog): a result of 0 or more
+// ends the dialog with that result.
+inline constexpr int kDialogWait = -1;    // nothing the dialog acts on: poll again
+inline constexpr int kDialogRefuse = -2;  // a key the dialog refuses: the click, then poll again
+
+struct DialogRules {
+  bool flush_typed_keys = true;  // keys typed before the dialog showed are thrown away first
+  bool show_pointer = true;      // the mouse pointer is shown before the first poll
+};
+
 // Input-field options.
 inline constexpr std::uint16_t kKeepText = 0x01;     // keep the buffer's text (else blanked)
 inline constexpr std::uint16_t kBeepRefused = 0x04;  // click sound on a refused key
@@ -145,6 +155,23 @@ class Toolkit {
   int move_focus(int item);
   int focus() const;
   int end_form();
+
+  // The loop of every dialog, on the form begun last: the keys typed before it are thrown away
+  // and the pointer shown (as `rules` ask), then the form is polled until `answer` ends the
+  // dialog, with the click for every refused key. Returns the result `answer` ended with; the
+  // form and its window are left for the caller to end and close.
+  template <typename Answer>
+  int run_dialog(Answer answer, DialogRules rules = {}) {
+    if (rules.flush_typed_keys) flush_keyboard();
+    if (rules.show_pointer) show_pointer();
+    for (;;) {
+      const int result = answer(poll_form());
+      if (result >= 0) return result;
+      if (result == kDialogRefuse) click_sound();
+    }
+  }
+  // Throws away every key already typed, both bytes of an extended key included.
+  void flush_keyboard();
 
   // Light-bar menu. entries[0] is the box title, entries[1..count] the entries (an empty entry is
   // a separator). Returns the key code when state comes back kMenuKey, else 0. A continue with no
