@@ -1,8 +1,7 @@
 #pragma once
-// The output commands of the work screen: saving the list to a file, the printed report, and the
-// printer test and keyboard drain they share.
-
-#include <sys/types.h>
+// The output commands of the work screen: the save dialog, the printed report with its progress
+// window, and the printer test and keyboard drain they share. The bytes they write are made in
+// save_file.hpp and report_format.hpp.
 
 #include <array>
 #include <cstddef>
@@ -11,6 +10,8 @@
 #include <string_view>
 
 #include "engine/engine.hpp"
+#include "output/report_format.hpp"
+#include "output/save_file.hpp"
 #include "screens/session.hpp"
 #include "screens/work_screen.hpp"
 
@@ -30,40 +31,6 @@ inline constexpr std::string_view kAbortingMessage = ".  Aborting! Press a key";
 // The report did not reach the printer whole: a write failed or the target reported an error
 // when the job ended (a command that failed, a device that refused the last bytes).
 inline constexpr std::string_view kFailedMessage = ".  Failed!   Press a key";
-
-// The system calls through which a save file's bytes go. A test replaces them to make the disk
-// fill up or the close fail; the program uses the real ones.
-class SaveIo {
- public:
-  virtual ~SaveIo() = default;
-  virtual ssize_t write(int fd, const void* data, std::size_t size);
-  virtual int fsync(int fd);
-  virtual int close(int fd);
-};
-
-enum class SaveOutcome : std::uint8_t {
-  Saved,
-  CantOpen,   // the name cannot be created or written (no such folder, read-only, no name)
-  CantWrite,  // the bytes could not all be stored (a full disk, an I/O error)
-};
-
-// The save file's bytes: the header, the 75-dash rule, the results eight to a line, the closing
-// sequence and the rule again, every line ended by CR LF.
-std::string compose_save_file(const Engine& engine);
-
-// Stores `content` as the file `name` (relative to the current directory). A symbolic link is
-// followed to the file it names. A regular file is written beside its target and renamed into
-// place only when every byte is on the disk, so a failed save leaves an existing file exactly as
-// it was and no partial file behind. Where that cannot work for an existing, writable file (its
-// folder is not writable, the disk has room for one copy only, it has other hard links, or the
-// copy could not keep its owner) the file is rewritten in place, its previous content kept in
-// memory and written back if the new one cannot be stored whole. Either way the file keeps its
-// owner, group, permissions and links. A device or a FIFO is written directly.
-SaveOutcome write_save_file(const std::string& name, std::string_view content, SaveIo& io);
-
-// The name typed in the 14 name positions of the field: its trailing blanks dropped, its code
-// page 437 characters given as UTF-8.
-std::string typed_file_name(const std::array<char, 28>& field);
 
 class Output {
  public:

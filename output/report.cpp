@@ -12,12 +12,7 @@
 namespace ks {
 namespace {
 
-constexpr std::string_view kReportRule =
-    "--------------------------------------------------------------------------------";
-static_assert(kReportRule.size() == 80);
-constexpr std::string_view kFormFeed = "\f";
 constexpr int kCounterColumn = 17;  // where the '#' of the progress text stands
-constexpr int kLastLineOfPage = 59;
 
 std::string_view entry_text(const Engine& engine) {
   return {engine.EntryText.data(), ::strnlen(engine.EntryText.data(), engine.EntryText.size())};
@@ -58,14 +53,7 @@ void Output::send(std::string_view bytes) {
 }
 
 void Output::print_page_header() {
-  std::string header = "\rKEYPADSPELL CONVERTER    Telephone Number: ";
-  header += entry_text(s_.engine);
-  header += "  ";
-  header += std::to_string(s_.engine.results.count);
-  header += " WORDS    page ";
-  header += std::to_string(page_number);
-  header += " \n\r";
-  send(header);
+  send(report_page_header(entry_text(s_.engine), s_.engine.results.count, page_number));
   send(kReportRule);
   page_line_count = static_cast<std::int16_t>(page_line_count + 2);
 }
@@ -78,20 +66,19 @@ void Output::write_counter() {
 bool Output::print_result_line() {
   const int count = s_.engine.results.count;
   bool finished = false;
-  for (int column = 1; column <= 9; ++column) {
+  bool short_list_ended = false;
+  for (int column = 1; column <= kResultsPerReportLine; ++column) {
     ++report_index;
     if (report_index > count) {
       finished = true;
       // A short list ends its only line itself; a full line was advanced by the printer's wrap.
-      if (report_index < 9) send("\n");
+      short_list_ended = report_index < kResultsPerReportLine;
       break;
     }
     write_counter();
-    std::string result(s_.engine.results.text(report_index));
-    result += "  ";
-    send(result);
+    send(report_result(s_.engine.results.text(report_index)));
   }
-  send("\r");
+  send(report_line_end(short_list_ended));
   ++page_line_count;
   return finished;
 }

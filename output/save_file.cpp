@@ -1,4 +1,4 @@
-// Saving the list to a text file whose name the user types.
+// The save file's bytes, and writing them so that a failure never loses the file that was there.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,11 +8,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "output/output.hpp"
+#include "output/save_file.hpp"
 #include "pc/cp437.hpp"
-#include "pc/keyboard.hpp"
-#include "screens/colours.hpp"
-#include "screens/resources.hpp"
 
 namespace ks {
 namespace {
@@ -23,8 +20,7 @@ constexpr std::string_view kSaveRule =
 static_assert(kSaveRule.size() == 75);
 constexpr std::string_view kHeader = "KeypadSpell   Telephone Number: ";
 static_assert(kHeader.size() == 32);
-constexpr int kNameStart = 13;  // the 14 name positions follow the 13 of the prompt
-constexpr int kFieldLength = 27;
+constexpr int kNameStart = 13;    // the 14 name positions follow the 13 of the prompt
 constexpr int kMaxLinkHops = 40;  // as the kernel: more is a loop
 // The largest previous content kept in memory while a file is rewritten in place (a save file
 // is some 20 KB; a name typed by mistake may be anything).
@@ -303,84 +299,6 @@ SaveOutcome write_save_file(const std::string& name, std::string_view content, S
     ::close(dir);
   }
   return SaveOutcome::Saved;
-}
-
-void Output::show_save_message() {
-  show_save_message(s_.write_protected == 1 ? kWriteProtectedMessage : kCantOpenMessage);
-}
-
-void Output::show_save_message(std::string_view text) {
-  tk::Toolkit& tk = s_.toolkit;
-  work_.close_work_windows();
-  tk.select_charset(PlainSet);
-  tk.open_window(MessageBox, {25, 8, 43, 14}, frame::DoubleExploding, colour::Alert, "");
-  // 17 columns inside: the write-protected text wraps into two lines.
-  tk.write_text(MessageBox, 1, 0, text, colour::Alert);
-  tk.begin_form(MessageBox, 1, 1);
-  tk.add_button(1, "  OK  ", 4, 2, frame::Double, colour::DialogButton, colour::DialogButton);
-  // Only Enter or OK closes the box; Esc and every other key are ignored.
-  tk.run_dialog([](const tk::FormEvent& e) {
-    const bool ok = (e.chosen == 0 && e.key == pc::key::Enter) || (e.chosen == 1 && e.item == 1);
-    return ok ? 1 : tk::kDialogWait;
-  });
-  tk.end_form();
-  tk.close_window(MessageBox);
-}
-
-void Output::save_list() {
-  if (s_.write_protected == 1) {
-    show_save_message();
-    return;
-  }
-  if (s_.engine.EntryText[0] == '\0') return;
-
-  tk::Toolkit& tk = s_.toolkit;
-  tk.select_charset(PlainSet);
-  tk.open_window(SaveDialog, {10, 11, 50, 20}, frame::DoubleExploding, colour::Entry, "");
-  tk.begin_form(SaveDialog, 3, 3);
-  tk.add_button(1, " Save ", 8, 4, frame::DoubleShadow, colour::DialogButton, colour::DialogButton);
-  tk.add_button(2, " Cancel ", 21, 4, frame::DoubleShadow, colour::DialogButton,
-                colour::DialogButton);
-  tk.add_field(3, 1, 1, " File Name : **************", FileNameFieldText.data(),
-               {colour::Entry, colour::Entry}, 0x01A5, colour::Entry, '_');
-  // Esc or Cancel closes the dialog; Save, or Enter in the field once a name is typed, saves.
-  constexpr int kSave = 1, kCancel = 2, kNameField = 3;
-  const int choice = tk.run_dialog([this](const tk::FormEvent& e) {
-    if (e.key == pc::key::Esc) return kCancel;
-    if (e.chosen == 1 && e.item == kNameField && e.key == pc::key::Enter)
-      return std::string_view(FileNameFieldText.data(), kFieldLength) == kEmptyFileNameField
-                 ? tk::kDialogWait
-                 : kSave;
-    if (e.chosen == 1 && (e.item == kSave || e.item == kCancel)) return static_cast<int>(e.item);
-    return tk::kDialogWait;
-  });
-  if (choice == kSave) {
-    save_named_file();
-    return;
-  }
-  close_save_dialog();
-}
-
-// The save itself; any failure is told over the still open dialog, which then closes.
-void Output::save_named_file() {
-  const std::string name = typed_file_name(FileNameFieldText);
-  switch (write_save_file(name, compose_save_file(s_.engine), *save_io)) {
-    case SaveOutcome::Saved:
-      break;
-    case SaveOutcome::CantOpen:
-      show_save_message(kCantOpenMessage);
-      break;
-    case SaveOutcome::CantWrite:
-      show_save_message(kCantWriteMessage);
-      break;
-  }
-  close_save_dialog();
-}
-
-void Output::close_save_dialog() {
-  s_.toolkit.end_form();
-  s_.toolkit.close_window(SaveDialog);
-  s_.toolkit.select_charset(BoldSet);
 }
 
 }  // namespace ks
