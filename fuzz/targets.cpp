@@ -193,8 +193,10 @@ void options(const std::uint8_t* data, std::size_t size) {
   // Only what ends without a screen is run: a conversion, the help, the version.
   const Options& o = *parsed.options;
   if (!o.to_words && !o.to_number && !o.help && !o.version) return;
+  // Inputs given as "-" come from an empty standard input: the fuzzer's own must not be read.
+  std::istringstream in;
   std::ostringstream out, err;
-  const int status = program_entry(args, out, err);
+  const int status = program_entry(args, in, out, err);
   expect(status == 0 || status == kUsageError, "a conversion ended with an unexpected status");
   expect(valid_utf8(out.str()), "the output is not valid UTF-8");
   if (status != 0) {
