@@ -42,11 +42,12 @@ Output::PrinterWait Output::wait_for_printer() {
     dialog_shown_ = true;
     tk.select_charset(PlainSet);
     tk.open_window(PrinterDialog, {25, 8, 55, 14}, frame::DoubleExploding, colour::Alert, "");
-    tk.write_text(PrinterDialog, 5, 0, "Printer Not Ready", colour::Alert);
+    tk.write_text(PrinterDialog, {5, 0}, "Printer Not Ready", colour::Alert);
     tk.begin_form(PrinterDialog, 2, 1);
-    tk.add_button(1, " Try Again ", 2, 2, frame::Double, colour::DialogButton,
+    tk.add_button(1, " Try Again ", {2, 2}, frame::Double, colour::DialogButton,
                   colour::DialogButton);
-    tk.add_button(2, " Cancel ", 16, 2, frame::Double, colour::DialogButton, colour::DialogButton);
+    tk.add_button(2, " Cancel ", {16, 2}, frame::Double, colour::DialogButton,
+                  colour::DialogButton);
     // Enter, or Try Again chosen, tries again; Cancel cancels; Esc does nothing.
     constexpr int kTryAgain = 1, kCancel = 2;
     const bool try_again = tk.run_dialog(

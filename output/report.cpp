@@ -59,7 +59,7 @@ void Output::print_page_header() {
 }
 
 void Output::write_counter() {
-  s_.toolkit.write_text(ProgressWindow, kCounterColumn, 0,
+  s_.toolkit.write_text(ProgressWindow, {kCounterColumn, 0},
                         counter_text(report_index < 1 ? 1 : report_index), colour::Progress);
 }
 
@@ -86,7 +86,7 @@ bool Output::print_result_line() {
 void Output::show_progress_window() {
   tk::Toolkit& tk = s_.toolkit;
   tk.open_window(ProgressWindow, {3, 21, 70, 23}, frame::DoubleExploding, colour::Progress, "");
-  tk.write_text(ProgressWindow, kProgressColumn, 0, progress_text(s_.engine.results.count),
+  tk.write_text(ProgressWindow, {kProgressColumn, 0}, progress_text(s_.engine.results.count),
                 colour::Progress);
   if (report_index > 0) write_counter();
 }
@@ -193,12 +193,12 @@ void Output::print_list() {
   write_failed_ = false;
 
   const int column = final_message_column(s_.engine.results.count);
-  tk.write_text(ProgressWindow, column, 0, final_message, colour::Progress);
+  tk.write_text(ProgressWindow, {column, 0}, final_message, colour::Progress);
   flush_keyboard();
   while (!m.key_test()) {
     if (final_message == kFinishedMessage && m.printer.last_job_failed() == true) {
       final_message = kFailedMessage;
-      tk.write_text(ProgressWindow, column, 0, final_message, colour::Progress);
+      tk.write_text(ProgressWindow, {column, 0}, final_message, colour::Progress);
     }
     // The key read below lets mouse actions go; so does this wait for it.
     while (m.mouse.has_event()) m.mouse.take_event();

@@ -17,9 +17,9 @@ void Output::show_save_message(std::string_view text) {
   tk.select_charset(PlainSet);
   tk.open_window(MessageBox, {25, 8, 43, 14}, frame::DoubleExploding, colour::Alert, "");
   // 17 columns inside: the write-protected text wraps into two lines.
-  tk.write_text(MessageBox, 1, 0, text, colour::Alert);
+  tk.write_text(MessageBox, {1, 0}, text, colour::Alert);
   tk.begin_form(MessageBox, 1, 1);
-  tk.add_button(1, "  OK  ", 4, 2, frame::Double, colour::DialogButton, colour::DialogButton);
+  tk.add_button(1, "  OK  ", {4, 2}, frame::Double, colour::DialogButton, colour::DialogButton);
   // Only Enter or OK closes the box; Esc and every other key are ignored.
   tk.run_dialog([](const tk::FormEvent& e) {
     const bool ok = (e.chosen == 0 && e.key == pc::key::Enter) || (e.chosen == 1 && e.item == 1);
@@ -40,10 +40,11 @@ void Output::save_list() {
   tk.select_charset(PlainSet);
   tk.open_window(SaveDialog, {10, 11, 50, 20}, frame::DoubleExploding, colour::Entry, "");
   tk.begin_form(SaveDialog, 3, 3);
-  tk.add_button(1, " Save ", 8, 4, frame::DoubleShadow, colour::DialogButton, colour::DialogButton);
-  tk.add_button(2, " Cancel ", 21, 4, frame::DoubleShadow, colour::DialogButton,
+  tk.add_button(1, " Save ", {8, 4}, frame::DoubleShadow, colour::DialogButton,
                 colour::DialogButton);
-  tk.add_field(3, 1, 1, " File Name : **************", FileNameFieldText.data(),
+  tk.add_button(2, " Cancel ", {21, 4}, frame::DoubleShadow, colour::DialogButton,
+                colour::DialogButton);
+  tk.add_field(3, {1, 1}, " File Name : **************", FileNameFieldText.data(),
                {colour::Entry, colour::Entry}, 0x01A5, colour::Entry, '_');
   // Esc or Cancel closes the dialog; Save, or Enter in the field once a name is typed, saves.
   constexpr int kSave = 1, kCancel = 2, kNameField = 3;

@@ -59,7 +59,7 @@ Step run_page(tk::Toolkit& kit, std::uint16_t turn_key) {
 }
 
 void add_help_button(tk::Toolkit& kit, int item, std::string_view label, int column) {
-  kit.add_button(item, label, column, kButtonRow, frame::DoubleShadow, colour::Panel,
+  kit.add_button(item, label, {column, kButtonRow}, frame::DoubleShadow, colour::Panel,
                  colour::Panel);
 }
 
@@ -106,11 +106,11 @@ void HelpScreens::draw_page_one() {
   const bool modern = s_.engine.keypad.carries('Q');
   for (std::size_t i = 0; i < HelpIntroLines; ++i) {
     const bool count_line = modern && text_group() == 1 && i == HelpIntroCountLine;
-    kit.write_text(HelpWindow, 1, static_cast<int>(2 * i),
+    kit.write_text(HelpWindow, {1, static_cast<int>(2 * i)},
                    count_line ? HelpIntroCountModern : HelpIntroText[first + i], colour::Help);
   }
   for (std::size_t i = 0; i < HelpNoteText.size(); ++i)
-    kit.write_text(HelpWindow, 1, 16 + static_cast<int>(i), HelpNoteText[i], colour::HelpNote);
+    kit.write_text(HelpWindow, {1, 16 + static_cast<int>(i)}, HelpNoteText[i], colour::HelpNote);
 
   kit.begin_form(HelpWindow, 2, kTurnItem);
   add_help_button(kit, kEscapeItem, " escape ", kEscapeColumn);
@@ -123,17 +123,17 @@ void HelpScreens::show_help_page_two() {
   kit.select_charset(PlainSet);
   kit.scroll_window(HelpWindow, kHelpInteriorRows, 0);
   const auto& keypad_text = s_.engine.keypad.carries('Q') ? HelpKeypadTextModern : HelpKeypadText;
-  kit.write_text(HelpWindow, 6, 0, keypad_text[0], colour::Help);
-  kit.write_text(HelpWindow, 6, 1, keypad_text[1], colour::Help);
+  kit.write_text(HelpWindow, {6, 0}, keypad_text[0], colour::Help);
+  kit.write_text(HelpWindow, {6, 1}, keypad_text[1], colour::Help);
   for (std::size_t i = 2; i < keypad_text.size(); ++i)
-    kit.write_text(HelpWindow, 6, static_cast<int>(2 * (i - 1)), keypad_text[i], colour::Help);
+    kit.write_text(HelpWindow, {6, static_cast<int>(2 * (i - 1))}, keypad_text[i], colour::Help);
 
   // The keypad window, its frame, shadow and text are all in the italic set.
   kit.select_charset(ItalicSet);
   kit.open_window(KeypadWindow, kKeypadCorners, frame::DoubleShadow, colour::Keypad, "");
   const std::size_t first = static_cast<std::size_t>(text_group()) * HelpModeLines;
   for (std::size_t i = 0; i < HelpModeLines; ++i)
-    kit.write_text(KeypadWindow, 1, static_cast<int>(2 * i), HelpModeText[first + i],
+    kit.write_text(KeypadWindow, {1, static_cast<int>(2 * i)}, HelpModeText[first + i],
                    colour::Keypad);
 
   kit.begin_form(HelpWindow, 2, kEscapeItem);

@@ -43,7 +43,7 @@ void MainMenu::draw_menu_screen() {
   tk.open_window(MenuWindow, kMenuWindowCorners, frame::Ribbed, colour::Panel, kMenuTitle);
   tk.clear_window(MenuWindow);
   tk.set_text_colour(MenuWindow, colour::Panel);
-  tk.draw_icon(MenuWindow, kIconX, kIconY, IconSet, ProgramIcon);
+  tk.draw_icon(MenuWindow, {kIconX, kIconY}, IconSet, ProgramIcon);
   write_description();
   tk.show_pointer();
 }
@@ -52,7 +52,7 @@ void MainMenu::write_description() {
   // Every description that can show is 31 characters, so each covers the one before it.
   const auto entry = static_cast<std::size_t>(
       std::clamp<int>(MenuEntry, 0, static_cast<int>(MenuDescriptions.size()) - 1));
-  s_.toolkit.write_text(MenuWindow, kDescriptionColumn, kDescriptionRow, MenuDescriptions[entry],
+  s_.toolkit.write_text(MenuWindow, {kDescriptionColumn, kDescriptionRow}, MenuDescriptions[entry],
                         colour::Panel);
 }
 
@@ -65,7 +65,7 @@ void MainMenu::run_main_menu() {
     std::int16_t state = tk::kMenuCreate;
     for (;;) {
       const std::int16_t previous = MenuEntry;
-      tk.light_bar(kBarColumn, kBarRow, frame::DoubleShadow, colour::Entry, colour::Entry,
+      tk.light_bar({kBarColumn, kBarRow}, frame::DoubleShadow, colour::Entry, colour::Entry,
                    swap_nibbles(colour::Entry), kEntryCount, MenuEntries, MenuEntry, state);
       if (state == tk::kMenuChosen) break;
       if (state != tk::kMenuLeftOutside && MenuEntry != previous) write_description();

@@ -70,7 +70,7 @@ void show_result_page(Session& s, int ResultsWindow, int page) {
     const bool word = s.dictionary != nullptr &&
                       static_cast<std::size_t>(number - 1) < s.WordMarks.size() &&
                       s.WordMarks[static_cast<std::size_t>(number - 1)] != 0;
-    tk.write_text(ResultsWindow, column, line, results.text(number),
+    tk.write_text(ResultsWindow, {column, line}, results.text(number),
                   word ? colour::Word : colour::Panel);
     ++number;
     column += kColumnStep;

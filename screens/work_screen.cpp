@@ -207,20 +207,20 @@ void WorkScreen::draw_work_screen() {
   tk.open_window(WorkFrame, kWorkFrameCorners, frame::Ribbed, colour::WorkFrame, kWorkFrameTitle);
   tk.clear_window(WorkFrame, colour::WorkFrame);
   tk.set_text_colour(WorkFrame, colour::Entry);
-  tk.draw_icon(WorkFrame, kIconX, kIconY, IconSet, ProgramIcon);
+  tk.draw_icon(WorkFrame, {kIconX, kIconY}, IconSet, ProgramIcon);
   tk.show_pointer();
 
   tk.begin_form(WorkFrame, kItemCount, kEntryField);
   for (std::size_t i = 0; i < kButtons.size(); ++i)
-    tk.add_button(static_cast<int>(i) + 1, kButtons[i].label, kButtons[i].column, kButtons[i].row,
+    tk.add_button(static_cast<int>(i) + 1, kButtons[i].label, {kButtons[i].column, kButtons[i].row},
                   frame::DoubleShadow, colour::Panel, colour::Panel);
   tk.draw_box(WorkFrame, kEntryBox, frame::DoubleExploding, colour::Entry);
   // The field keeps the text it holds (the entry survives every redraw), refuses keys with the
   // click, and starts in overwrite mode.
-  tk.add_field(kEntryField, kFieldColumn, kFieldRow, words ? kNumberPicture : kWordPicture,
+  tk.add_field(kEntryField, {kFieldColumn, kFieldRow}, words ? kNumberPicture : kWordPicture,
                engine.EntryFieldText.data(), {colour::Entry, colour::Entry},
                tk::kKeepText | tk::kBeepRefused, colour::Entry, '_');
-  tk.write_text(WorkFrame, kGapColumn, kGapRow, " ", colour::Entry);
+  tk.write_text(WorkFrame, {kGapColumn, kGapRow}, " ", colour::Entry);
 
   tk.select_charset(tk::kBuiltInSet);
   const std::string_view title = words ? kWordsTitle : kNumbersTitle;
@@ -229,7 +229,7 @@ void WorkScreen::draw_work_screen() {
   engine.ScratchLine2[title.size()] = '\0';
   tk.open_window(ResultsWindow, kResultsCorners, frame::DoubleExploding, colour::Panel,
                  std::string_view(engine.ScratchLine2.data()));
-  tk.write_text(WorkFrame, kHintColumn, kHintRow, kPageHint, colour::PageHint);
+  tk.write_text(WorkFrame, {kHintColumn, kHintRow}, kPageHint, colour::PageHint);
   tk.select_charset(BoldSet);
 }
 
@@ -247,7 +247,7 @@ void WorkScreen::show_processing_window() {
   tk.select_charset(PlainSet);
   tk.open_window(ProcessingWindow, kProcessingCorners, frame::DoubleExploding, colour::Processing,
                  "");
-  tk.write_text(ProcessingWindow, kProcessingColumn, 0, kProcessingText, colour::Processing);
+  tk.write_text(ProcessingWindow, {kProcessingColumn, 0}, kProcessingText, colour::Processing);
 }
 
 void WorkScreen::close_work_windows() {

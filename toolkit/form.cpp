@@ -160,9 +160,10 @@ int Toolkit::begin_form(int window, int items, int first_focus) {
   return 0;
 }
 
-int Toolkit::add_button(int item, std::string_view label, int column, int row, std::uint8_t frame,
+int Toolkit::add_button(int item, std::string_view label, Cell at, std::uint8_t frame,
                         std::uint8_t frame_attribute, std::uint8_t label_attribute,
                         std::uint16_t hot_key) {
+  const int column = at.column, row = at.row;
   State& s = *state_;
   if (!s.form.active) return kErrorNotOpen;
   if (item < 1 || item >= static_cast<int>(s.form.items.size()) || label.empty() || column < 0 ||
@@ -195,9 +196,10 @@ int Toolkit::add_button(int item, std::string_view label, int column, int row, s
   return 0;
 }
 
-int Toolkit::add_field(int item, int column, int row, std::string_view picture, char* buffer,
+int Toolkit::add_field(int item, Cell at, std::string_view picture, char* buffer,
                        std::array<std::uint8_t, 2> colours, std::uint16_t options,
                        std::uint8_t attribute, char fill) {
+  const int column = at.column, row = at.row;
   State& s = *state_;
   if (!s.form.active) return kErrorNotOpen;
   if (item < 1 || item >= static_cast<int>(s.form.items.size()) || picture.empty() ||

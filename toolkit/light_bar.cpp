@@ -77,11 +77,11 @@ void Toolkit::State::move_bar(int to) {
   raster.touch();
 }
 
-std::uint16_t Toolkit::light_bar(int column, int row, std::uint8_t box_style,
-                                 std::uint8_t box_attribute, std::uint8_t entry_attribute,
-                                 std::uint8_t bar_attribute, int count,
-                                 std::span<const std::string_view> entries, std::int16_t& current,
-                                 std::int16_t& state) {
+std::uint16_t Toolkit::light_bar(Cell at, std::uint8_t box_style, std::uint8_t box_attribute,
+                                 std::uint8_t entry_attribute, std::uint8_t bar_attribute,
+                                 int count, std::span<const std::string_view> entries,
+                                 std::int16_t& current, std::int16_t& state) {
+  const int column = at.column, row = at.row;
   State& s = *state_;
   Bar& b = s.bar;
   pc::Machine& m = machine_;

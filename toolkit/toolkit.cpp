@@ -226,7 +226,9 @@ int Toolkit::register_icon_set(int set, const std::uint8_t* library, std::size_t
   return 0;
 }
 
-int Toolkit::draw_icon(int window, int x, int y, int set, int icon) {
+int Toolkit::draw_icon(int window, Pixel at, int set, int icon) {
+  const int x = at.x;
+  const int y = at.y;
   const detail::Window* w = state_->open_window(window);
   if (w == nullptr) return kErrorNotOpen;
   if (set < 1 || set > kMaxIconSets) return kErrorArgument;
@@ -341,8 +343,8 @@ int Toolkit::set_text_colour(int window, std::uint8_t attribute) {
   return 0;
 }
 
-int Toolkit::write_text(int window, int column, int row, std::string_view text,
-                        std::uint8_t attribute) {
+int Toolkit::write_text(int window, Cell at, std::string_view text, std::uint8_t attribute) {
+  const int column = at.column, row = at.row;
   const detail::Window* w = state_->open_window(window);
   if (w == nullptr) return kErrorNotOpen;
   if (column < 0 || row < 0) return kErrorArgument;
@@ -367,10 +369,10 @@ int Toolkit::write_text(int window, int column, int row, std::string_view text,
   return 0;
 }
 
-int Toolkit::write_text(int window, int column, int row, std::string_view text) {
+int Toolkit::write_text(int window, Cell at, std::string_view text) {
   const detail::Window* w = state_->open_window(window);
   if (w == nullptr) return kErrorNotOpen;
-  return write_text(window, column, row, text, w->text_attribute);
+  return write_text(window, at, text, w->text_attribute);
 }
 
 int Toolkit::set_title(int window, std::string_view title, int position, std::uint8_t attribute) {

@@ -41,6 +41,16 @@ inline constexpr int kErrorDoesNotFit = -3;  // the rectangle does not fit the c
 inline constexpr int kErrorUndefined = -4;   // character set, frame style or icon not there
 inline constexpr int kErrorBadData = -5;     // an icon library that is not well formed
 
+// A cell, counted from 1 on the screen or from 0 inside a window, in the grid of the character set
+// current at the call; and a pixel, counted from 0. The two never mix: a call takes one or the
+// other.
+struct Cell {
+  int column, row;
+};
+struct Pixel {
+  int x, y;
+};
+
 // Cell rectangle, inclusive, counted from 1 (screen corners) or from 0 (offsets in a window).
 struct Rect {
   int left, top, right, bottom;
@@ -108,7 +118,7 @@ class Toolkit {
   int register_icon_set(int set, const std::uint8_t* library, std::size_t size);
   // Opaque, at a pixel offset from the window's top-left interior pixel; x is lowered to a
   // multiple of 8.
-  int draw_icon(int window, int x, int y, int set, int icon);
+  int draw_icon(int window, Pixel at, int set, int icon);
 
   // Styles 1 (single line) and 2 (double line) are built in; 10 to 15 are empty until defined.
   int define_frame_style(int style, const FrameStyle& pieces);
@@ -123,8 +133,8 @@ class Toolkit {
   int scroll_window(int window, int lines, int direction);
   int set_text_colour(int window, std::uint8_t attribute);
   // Wraps at the interior's right edge onto column 0 of the next row; clipped at the bottom.
-  int write_text(int window, int column, int row, std::string_view text, std::uint8_t attribute);
-  int write_text(int window, int column, int row, std::string_view text);  // in the text colour
+  int write_text(int window, Cell at, std::string_view text, std::uint8_t attribute);
+  int write_text(int window, Cell at, std::string_view text);  // in the text colour
   // position 0: centred in the top edge. An empty title leaves the edge unbroken.
   int set_title(int window, std::string_view title, int position, std::uint8_t attribute);
   // Frame only, at interior offsets of the window; the cells inside are left as they are.
@@ -137,7 +147,7 @@ class Toolkit {
   int begin_form(int window, int items, int first_focus);
   // A framed button is three rows high and two columns wider than its label, which stands one
   // cell in from its top-left corner. Drawn with the set current when it was added.
-  int add_button(int item, std::string_view label, int column, int row, std::uint8_t frame,
+  int add_button(int item, std::string_view label, Cell at, std::uint8_t frame,
                  std::uint8_t frame_attribute, std::uint8_t label_attribute,
                  std::uint16_t hot_key = 0);
   // picture: literal characters and edit characters '#' (digits), '}' (0x20..0xFF, a-z stored
@@ -145,7 +155,7 @@ class Toolkit {
   // (and a terminator, not touched); its literal positions are filled from the picture.
   // colours: {edit positions, literal positions}; `attribute` colours the edit positions while
   // the field has the focus; `fill` is shown in edit positions that hold a blank.
-  int add_field(int item, int column, int row, std::string_view picture, char* buffer,
+  int add_field(int item, Cell at, std::string_view picture, char* buffer,
                 std::array<std::uint8_t, 2> colours, std::uint16_t options, std::uint8_t attribute,
                 char fill);
   // Never waits for the user unless nothing at all is waiting (then lets the machine wait).
@@ -176,7 +186,7 @@ class Toolkit {
   // Light-bar menu. entries[0] is the box title, entries[1..count] the entries (an empty entry is
   // a separator). Returns the key code when state comes back kMenuKey, else 0. A continue with no
   // box shown creates it.
-  std::uint16_t light_bar(int column, int row, std::uint8_t box_style, std::uint8_t box_attribute,
+  std::uint16_t light_bar(Cell at, std::uint8_t box_style, std::uint8_t box_attribute,
                           std::uint8_t entry_attribute, std::uint8_t bar_attribute, int count,
                           std::span<const std::string_view> entries, std::int16_t& current,
                           std::int16_t& state);

@@ -67,7 +67,7 @@ TEST(Resources, StartUpRegistersTheThreeSetsAndTheIcon) {
     tk.clear_window(window);
     // Every code of the set, 64 to a row, in the set's own glyphs.
     for (int code = 0; code < 256; ++code)
-      tk.write_text(window, code % 64, code / 64, std::string(1, static_cast<char>(code)), 0x1F);
+      tk.write_text(window, {code % 64, code / 64}, std::string(1, static_cast<char>(code)), 0x1F);
     const pc::Shot shot = s.shot();
     for (int code = 0; code < 256; ++code)
       EXPECT_TRUE(
@@ -83,7 +83,7 @@ TEST(Resources, StartUpRegistersTheThreeSetsAndTheIcon) {
   tk.select_charset(PlainSet);
   ASSERT_GE(tk.open_window(window, {1, 1, 80, 25}, frame::None, 0x00, ""), 0);
   // x is lowered to a whole 8-pixel column.
-  EXPECT_EQ(tk.draw_icon(window, 103, 50, IconSet, ProgramIcon), 0);
+  EXPECT_EQ(tk.draw_icon(window, {103, 50}, IconSet, ProgramIcon), 0);
   EXPECT_TRUE(icon_at(s.shot(), 96, 50));
 }
 
@@ -147,16 +147,16 @@ TEST(Resources, SpecimenSheet) {
   for (int n = 1; n <= 3; ++n) {
     tk.select_charset(n);
     const int top = (n - 1) * 7 + 1;
-    tk.write_text(sheet, 1, top, names[static_cast<std::size_t>(n - 1)], colour::Panel);
+    tk.write_text(sheet, {1, top}, names[static_cast<std::size_t>(n - 1)], colour::Panel);
     for (int code = 0; code < 256; ++code)
-      tk.write_text(sheet, 1 + code % 64, top + 1 + code / 64,
+      tk.write_text(sheet, {1 + code % 64, top + 1 + code / 64},
                     std::string(1, static_cast<char>(code)), colour::DialogButton);
-    tk.write_text(sheet, 1, top + 5, "The quick brown fox jumps over the lazy dog 0123456789",
+    tk.write_text(sheet, {1, top + 5}, "The quick brown fox jumps over the lazy dog 0123456789",
                   colour::DialogButton);
   }
   tk.select_charset(PlainSet);
   // The icon at its own size, and enlarged so that every pixel can be judged.
-  tk.draw_icon(sheet, 560 - 8, 250 - 14, IconSet, ProgramIcon);
+  tk.draw_icon(sheet, {560 - 8, 250 - 14}, IconSet, ProgramIcon);
   const IconPicture picture = icon_picture();
   constexpr int kScale = 3, kLeft = 532, kTop = 42;
   for (int y = 0; y < 32 * kScale; ++y)

@@ -28,9 +28,9 @@ struct FormRig : Rig {
     kit.open_window(window, {1, 1, 60, 12}, 0x02, 0x2F, "");
     std::snprintf(buffer, sizeof buffer, "%-*s", static_cast<int>(std::strlen(picture)), text);
     kit.begin_form(window, 3, 3);
-    kit.add_button(1, " OK ", 2, 6, 0x32, 0x1E, 0x1E);
-    kit.add_button(2, " Cancel ", 12, 6, 0x32, 0x1E, 0x1E, kAltC);
-    kit.add_field(3, 1, 1, picture, buffer, {0x2F, 0x2F}, options, 0x2F, '_');
+    kit.add_button(1, " OK ", {2, 6}, 0x32, 0x1E, 0x1E);
+    kit.add_button(2, " Cancel ", {12, 6}, 0x32, 0x1E, 0x1E, kAltC);
+    kit.add_field(3, {1, 1}, picture, buffer, {0x2F, 0x2F}, options, 0x2F, '_');
   }
 
   tk::FormEvent key(std::uint16_t code) {
@@ -344,19 +344,19 @@ TEST(Form, ButtonsNormalFocusedAndHeldGolden) {
   int w = 0;
   rig.kit.open_window(w, {5, 3, 60, 14}, 0x02, 0x2F, " BUTTONS ");
   rig.kit.begin_form(w, 2, 2);
-  rig.kit.add_button(1, " normal ", 2, 2, 0x32, 0x1E, 0x1E);
-  rig.kit.add_button(2, " focused ", 16, 2, 0x32, 0x1E, 0x1E);
+  rig.kit.add_button(1, " normal ", {2, 2}, 0x32, 0x1E, 0x1E);
+  rig.kit.add_button(2, " focused ", {16, 2}, 0x32, 0x1E, 0x1E);
   rig.kit.move_focus(2);
   // Unframed and white-on-blue buttons, as the small dialogs have them.
   rig.kit.end_form();
   rig.kit.begin_form(w, 2, 1);
-  rig.kit.add_button(1, " OK ", 2, 7, 0x02, 0x1F, 0x1F);
-  rig.kit.add_button(2, " plain ", 16, 8, 0x00, 0x1F, 0x1F);
+  rig.kit.add_button(1, " OK ", {2, 7}, 0x02, 0x1F, 0x1F);
+  rig.kit.add_button(2, " plain ", {16, 8}, 0x00, 0x1F, 0x1F);
   rig.kit.move_focus(1);
   rig.kit.end_form();
   // The held one: pressed with the mouse and not let go.
   rig.kit.begin_form(w, 1, 1);
-  rig.kit.add_button(1, " held ", 32, 2, 0x32, 0x1E, 0x1E);
+  rig.kit.add_button(1, " held ", {32, 2}, 0x32, 0x1E, 0x1E);
   const int x = (5 + 32) * 8 + 12, y = (3 + 2) * 14 + 20;
   rig.machine.mouse.push({pc::MouseEvent::Kind::Press, pc::MouseButton::Left, x, y});
   rig.kit.poll_form();
@@ -400,7 +400,7 @@ TEST(Form, FieldInBothModesGolden) {
     rig.kit.draw_box(w, {2, 1, 30, 3}, 0xB2, 0x2F);
     char buffer[26] = {};
     rig.kit.begin_form(w, 1, 1);
-    rig.kit.add_field(1, 3, 2, "Telephone Number: #######", buffer, {0x2F, 0x2E},
+    rig.kit.add_field(1, {3, 2}, "Telephone Number: #######", buffer, {0x2F, 0x2E},
                       tk::kBeepRefused | (insert ? tk::kStartInsert : 0), 0x2F, '_');
     for (const std::uint16_t k : typed("4247")) {
       rig.machine.keyboard.push(k);

@@ -21,7 +21,7 @@ struct MenuRig : Rig {
   explicit MenuRig(const std::string& script = "") : Rig(script) { kit.select_charset(kSet14); }
 
   std::uint16_t call(std::int16_t& current, std::int16_t& state) {
-    return kit.light_bar(26, 9, 0x32, 0x2F, 0x2F, 0xF2, 4, kEntries, current, state);
+    return kit.light_bar({26, 9}, 0x32, 0x2F, 0x2F, 0xF2, 4, kEntries, current, state);
   }
   void press(int x, int y, pc::MouseButton button = pc::MouseButton::Left) {
     machine.mouse.push({pc::MouseEvent::Kind::Press, button, x, y});
@@ -135,7 +135,7 @@ TEST(LightBar, BoxWithSeparatorThenTheScreenPutBackByteForByte) {
   rig.stripes();
   int w = 0;
   rig.kit.open_window(w, {20, 5, 55, 20}, 0x02, 0x1E, "KEYPADSPELL");
-  rig.kit.write_text(w, 2, 11, "convert a phone number to words", 0x1E);
+  rig.kit.write_text(w, {2, 11}, "convert a phone number to words", 0x1E);
   const auto before = rig.machine.display.pixels();
 
   rig.machine.keyboard.push(bios::Down);
@@ -178,19 +178,19 @@ TEST(LightBar, BoxThatCannotBeMadeDrawsNothing) {
   const auto before = rig.machine.display.pixels();
   std::int16_t current = 1, state = tk::kMenuCreate;
   // Off the right edge, past row 25, no entries, fewer texts than entries, no frame style.
-  rig.kit.light_bar(60, 9, 0x32, 0x2F, 0x2F, 0xF2, 4, kEntries, current, state);
+  rig.kit.light_bar({60, 9}, 0x32, 0x2F, 0x2F, 0xF2, 4, kEntries, current, state);
   EXPECT_EQ(state, tk::kMenuError);
   state = tk::kMenuCreate;
-  rig.kit.light_bar(26, 21, 0x32, 0x2F, 0x2F, 0xF2, 4, kEntries, current, state);
+  rig.kit.light_bar({26, 21}, 0x32, 0x2F, 0x2F, 0xF2, 4, kEntries, current, state);
   EXPECT_EQ(state, tk::kMenuError);
   state = tk::kMenuCreate;
-  rig.kit.light_bar(26, 9, 0x32, 0x2F, 0x2F, 0xF2, 0, kEntries, current, state);
+  rig.kit.light_bar({26, 9}, 0x32, 0x2F, 0x2F, 0xF2, 0, kEntries, current, state);
   EXPECT_EQ(state, tk::kMenuError);
   state = tk::kMenuCreate;
-  rig.kit.light_bar(26, 9, 0x32, 0x2F, 0x2F, 0xF2, 5, kEntries, current, state);
+  rig.kit.light_bar({26, 9}, 0x32, 0x2F, 0x2F, 0xF2, 5, kEntries, current, state);
   EXPECT_EQ(state, tk::kMenuError);
   state = tk::kMenuCreate;
-  rig.kit.light_bar(26, 9, 0x3C, 0x2F, 0x2F, 0xF2, 4, kEntries, current, state);
+  rig.kit.light_bar({26, 9}, 0x3C, 0x2F, 0x2F, 0xF2, 4, kEntries, current, state);
   EXPECT_EQ(state, tk::kMenuError);
   EXPECT_TRUE(rig.machine.display.pixels() == before);
 }

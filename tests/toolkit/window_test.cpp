@@ -148,11 +148,11 @@ TEST(Window, TextWrapsOntoColumnZeroAndIsClippedAtTheBottom) {
   rig.kit.select_charset(kSet14);
   int box = 0;
   rig.kit.open_window(box, {25, 8, 43, 14}, 0xB2, 0x4F, "");
-  rig.kit.write_text(box, 1, 0, "WRITE PROTECTED  NO SAVE ALLOWED", 0x4F);
+  rig.kit.write_text(box, {1, 0}, "WRITE PROTECTED  NO SAVE ALLOWED", 0x4F);
   EXPECT_EQ(rig.row(14, 8).substr(25, 17), " WRITE PROTECTED ");
   EXPECT_EQ(rig.row(14, 9).substr(25, 17), " NO SAVE ALLOWED ");
   // The last interior row: what does not fit on it is dropped, the frame below stays whole.
-  rig.kit.write_text(box, 10, 4, "0123456789ABCDEFGHIJ", 0x4F);
+  rig.kit.write_text(box, {10, 4}, "0123456789ABCDEFGHIJ", 0x4F);
   EXPECT_EQ(rig.row(14, 12).substr(25, 17), "          0123456");
   EXPECT_EQ(rig.row(14, 13).substr(24, 19),
             tktest::join({"\xC8", std::string(17, '\xCD'), "\xBC"}));
@@ -165,14 +165,14 @@ TEST(Window, OffsetsCountInTheCellsOfTheSetCurrentWhenDrawing) {
   int frame = 0;
   rig.kit.open_window(frame, {1, 1, 80, 25}, 0x02, 0xF1, "");
   rig.kit.select_charset(tk::kBuiltInSet);
-  rig.kit.write_text(frame, 34, 38, "Press PageUp or PageDn", 0x1D);
+  rig.kit.write_text(frame, {34, 38}, "Press PageUp or PageDn", 0x1D);
   EXPECT_EQ(rig.row(8, 39).substr(35, 22), "Press PageUp or PageDn");
   // Drawn pixels stay as they are when the set changes; the 14-high rows still read.
   rig.kit.select_charset(kSet14);
   EXPECT_EQ(rig.row(14, 0)[0], '\xC9');
   // Clipped to the interior as it was laid out: row 40 of the 8 x 8 grid is the frame's row.
   rig.kit.select_charset(tk::kBuiltInSet);
-  rig.kit.write_text(frame, 0, 41, "HIDDEN", 0x1D);
+  rig.kit.write_text(frame, {0, 41}, "HIDDEN", 0x1D);
   EXPECT_EQ(rig.row(14, 24).substr(1, 6), std::string(6, '\xCD'));
 }
 
@@ -204,7 +204,7 @@ TEST(Window, ScrollMovesTheInteriorAndBlanksWhatOpens) {
   rig.kit.select_charset(kSet14);
   int w = 0;
   rig.kit.open_window(w, {1, 1, 10, 5}, 0x02, 0x4E, "");
-  rig.kit.write_text(w, 0, 0, "AAAAAAAABBBBBBBBCCCCCCCC");
+  rig.kit.write_text(w, {0, 0}, "AAAAAAAABBBBBBBBCCCCCCCC");
   rig.kit.scroll_window(w, 1, 0);
   EXPECT_EQ(rig.row(14, 1).substr(1, 8), "BBBBBBBB");
   EXPECT_EQ(rig.row(14, 2).substr(1, 8), "CCCCCCCC");
@@ -223,7 +223,7 @@ TEST(Window, BoxDrawsItsFrameOnlyWithItsShadowInsideTheWindow) {
   rig.kit.select_charset(kSet14);
   int w = 0;
   rig.kit.open_window(w, {1, 1, 40, 10}, 0x02, 0xF1, "");
-  rig.kit.write_text(w, 10, 2, "KEEP", 0xF1);
+  rig.kit.write_text(w, {10, 2}, "KEEP", 0xF1);
   EXPECT_EQ(rig.kit.draw_box(w, {9, 1, 36, 3}, 0xB2, 0x2F), 0);
   EXPECT_EQ(rig.row(14, 2).substr(10, 28), tktest::join({"\xC9", std::string(26, '\xCD'), "\xBB"}));
   EXPECT_EQ(rig.row(14, 3).substr(10, 28),
@@ -250,7 +250,7 @@ TEST(Window, HandlesAreGivenOutOnceAndReused) {
   // Closing draws nothing; a closed window takes no drawing.
   const auto before = rig.machine.display.pixels();
   rig.kit.close_window(a);
-  EXPECT_EQ(rig.kit.write_text(a, 0, 0, "X"), tk::kErrorNotOpen);
+  EXPECT_EQ(rig.kit.write_text(a, {0, 0}, "X"), tk::kErrorNotOpen);
   EXPECT_EQ(rig.kit.clear_window(a), tk::kErrorNotOpen);
   EXPECT_TRUE(rig.machine.display.pixels() == before);
 }
@@ -296,7 +296,7 @@ TEST(Icon, DrawnOpaqueOnAWholeByteColumn) {
   int w = 0;
   rig.kit.open_window(w, {3, 3, 20, 10}, 0x02, 0x70, "ICON");
   const int x0 = 3 * 8, y0 = 3 * 14;  // the interior's top-left pixel
-  EXPECT_EQ(rig.kit.draw_icon(w, 13, 5, 1, 1), 0);
+  EXPECT_EQ(rig.kit.draw_icon(w, {13, 5}, 1, 1), 0);
   const auto& d = rig.machine.display;
   EXPECT_EQ(d.pixel(x0 + 7, y0 + 5), 7);     // left of it: the window's grey
   EXPECT_EQ(d.pixel(x0 + 8, y0 + 5), 14);    // x 13 lowered to 8: the yellow border starts
@@ -304,15 +304,15 @@ TEST(Icon, DrawnOpaqueOnAWholeByteColumn) {
   EXPECT_EQ(d.pixel(x0 + 20, y0 + 7), 7);    // the unused half of the last group left alone
   EXPECT_EQ(d.pixel(x0 + 9, y0 + 6), (1 + 4) % 16);
   EXPECT_EQ(d.pixel(x0 + 8 + 6, y0 + 5 + 3), (6 + 12) % 16);
-  EXPECT_EQ(rig.kit.draw_icon(w, 100, 40, 1, 2), 0);
+  EXPECT_EQ(rig.kit.draw_icon(w, {100, 40}, 1, 2), 0);
   EXPECT_EQ(d.pixel(x0 + 96, y0 + 40), 15);
   // Clipped to the interior: drawn across the right frame it stops at the frame.
-  EXPECT_EQ(rig.kit.draw_icon(w, 124, 0, 1, 1), 0);  // pixels 144 to 155; the frame from 152
+  EXPECT_EQ(rig.kit.draw_icon(w, {124, 0}, 1, 1), 0);  // pixels 144 to 155; the frame from 152
   EXPECT_EQ(d.pixel(151, y0 + 1), (7 + 4) % 16);
   EXPECT_EQ(d.pixel(152, y0 + 1), 7);
   tktest::expect_golden(d, "icon_unaligned");
-  EXPECT_EQ(rig.kit.draw_icon(w, 0, 0, 1, 3), tk::kErrorUndefined);
-  EXPECT_EQ(rig.kit.draw_icon(w, 0, 0, 2, 1), tk::kErrorUndefined);
+  EXPECT_EQ(rig.kit.draw_icon(w, {0, 0}, 1, 3), tk::kErrorUndefined);
+  EXPECT_EQ(rig.kit.draw_icon(w, {0, 0}, 2, 1), tk::kErrorUndefined);
 }
 
 TEST(Icon, LibraryHeaderIsChecked) {

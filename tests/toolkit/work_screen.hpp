@@ -48,20 +48,20 @@ struct WorkScreen {
     kit.open_window(frame, {1, 1, 80, 25}, 0x0A, 0xF1, "KEYPADSPELL");
     kit.clear_window(frame, 0xF1);
     kit.set_text_colour(frame, 0x2F);
-    kit.draw_icon(frame, 360, 25, 1, 1);
+    kit.draw_icon(frame, {360, 25}, 1, 1);
     kit.show_pointer();
     kit.begin_form(frame, 5, 5);
-    kit.add_button(1, " print [F4] ", 62, 3, 0x32, 0x1E, 0x1E);
-    kit.add_button(2, " save [F5] ", 62, 8, 0x32, 0x1E, 0x1E);
-    kit.add_button(3, " help [F1] ", 62, 13, 0x32, 0x1E, 0x1E);
-    kit.add_button(4, " exit [F10] ", 62, 18, 0x32, 0x1E, 0x1E);
+    kit.add_button(1, " print [F4] ", {62, 3}, 0x32, 0x1E, 0x1E);
+    kit.add_button(2, " save [F5] ", {62, 8}, 0x32, 0x1E, 0x1E);
+    kit.add_button(3, " help [F1] ", {62, 13}, 0x32, 0x1E, 0x1E);
+    kit.add_button(4, " exit [F10] ", {62, 18}, 0x32, 0x1E, 0x1E);
     kit.draw_box(frame, {9, 1, 36, 3}, 0xB2, 0x2F);
-    kit.add_field(5, 10, 2, "Telephone Number: #######", field, {0x2F, 0x2F},
+    kit.add_field(5, {10, 2}, "Telephone Number: #######", field, {0x2F, 0x2F},
                   tk::kKeepText | tk::kBeepRefused, 0x2F, '_');
-    kit.write_text(frame, 35, 2, " ", 0x2F);
+    kit.write_text(frame, {35, 2}, " ", 0x2F);
     kit.select_charset(tk::kBuiltInSet);
     kit.open_window(results, {4, 12, 60, 40}, 0xB2, 0x1E, " WORDS GENERATED ");
-    kit.write_text(frame, 34, 38, "Press PageUp or PageDn", 0x1D);
+    kit.write_text(frame, {34, 38}, "Press PageUp or PageDn", 0x1D);
     kit.select_charset(3);
     // As after a page is drawn: the focus moves away and back, which shows the form.
     kit.move_focus(4);
