@@ -63,7 +63,7 @@ void Program::start_up() {
   toolkit.initialise();
   const pc::AdapterType adapter = toolkit.adapter_type();
   if (adapter != pc::AdapterType::EGA && adapter != pc::AdapterType::VGA) shut_down(1);
-  toolkit.set_video_mode(pc::kGraphicsMode);
+  tk::must(toolkit.set_video_mode(pc::kGraphicsMode));
   if (!reserve_working_memory(machine.memory, engine.keypad)) shut_down(2);
   // 25 spaces and the terminator; the 27th byte is not written.
   for (int i = 0; i < 25; ++i) engine.EntryFieldText[i] = ' ';

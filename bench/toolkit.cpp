@@ -10,7 +10,7 @@ namespace {
 
 struct Bench {
   Bench() : backend({}), machine(backend), kit(machine), screen(kit) {
-    kit.set_video_mode(pc::kGraphicsMode);
+    tk::must(kit.set_video_mode(pc::kGraphicsMode));
   }
   pc::HeadlessBackend backend;
   pc::Machine machine;

@@ -35,19 +35,20 @@ Output::PrinterWait Output::wait_for_printer() {
     // when the target could be opened again at once.
     if (!write_failed_ && printer_ready()) {
       tk.close_window(PrinterDialog);
-      tk.select_charset(BoldSet);
+      tk::must(tk.select_charset(BoldSet));
       return PrinterWait::Ready;
     }
 
     dialog_shown_ = true;
-    tk.select_charset(PlainSet);
-    tk.open_window(PrinterDialog, {25, 8, 55, 14}, frame::DoubleExploding, colour::Alert, "");
-    tk.write_text(PrinterDialog, {5, 0}, "Printer Not Ready", colour::Alert);
-    tk.begin_form(PrinterDialog, 2, 1);
-    tk.add_button(1, " Try Again ", {2, 2}, frame::Double, colour::DialogButton,
-                  colour::DialogButton);
-    tk.add_button(2, " Cancel ", {16, 2}, frame::Double, colour::DialogButton,
-                  colour::DialogButton);
+    tk::must(tk.select_charset(PlainSet));
+    tk::must(
+        tk.open_window(PrinterDialog, {25, 8, 55, 14}, frame::DoubleExploding, colour::Alert, ""));
+    tk::must(tk.write_text(PrinterDialog, {5, 0}, "Printer Not Ready", colour::Alert));
+    tk::must(tk.begin_form(PrinterDialog, 2, 1));
+    tk::must(tk.add_button(1, " Try Again ", {2, 2}, frame::Double, colour::DialogButton,
+                           colour::DialogButton));
+    tk::must(tk.add_button(2, " Cancel ", {16, 2}, frame::Double, colour::DialogButton,
+                           colour::DialogButton));
     // Enter, or Try Again chosen, tries again; Cancel cancels; Esc does nothing.
     constexpr int kTryAgain = 1, kCancel = 2;
     const bool try_again = tk.run_dialog(
@@ -64,7 +65,7 @@ Output::PrinterWait Output::wait_for_printer() {
     write_failed_ = false;
     s_.machine.printer.forget_failures();
     if (!try_again) {
-      tk.select_charset(BoldSet);
+      tk::must(tk.select_charset(BoldSet));
       return PrinterWait::Cancelled;
     }
     work_.redraw();

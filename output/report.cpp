@@ -59,8 +59,9 @@ void Output::print_page_header() {
 }
 
 void Output::write_counter() {
-  s_.toolkit.write_text(ProgressWindow, {kCounterColumn, 0},
-                        counter_text(report_index < 1 ? 1 : report_index), colour::Progress);
+  tk::must(s_.toolkit.write_text(ProgressWindow, {kCounterColumn, 0},
+                                 counter_text(report_index < 1 ? 1 : report_index),
+                                 colour::Progress));
 }
 
 bool Output::print_result_line() {
@@ -85,9 +86,10 @@ bool Output::print_result_line() {
 
 void Output::show_progress_window() {
   tk::Toolkit& tk = s_.toolkit;
-  tk.open_window(ProgressWindow, {3, 21, 70, 23}, frame::DoubleExploding, colour::Progress, "");
-  tk.write_text(ProgressWindow, {kProgressColumn, 0}, progress_text(s_.engine.results.count),
-                colour::Progress);
+  tk::must(tk.open_window(ProgressWindow, {3, 21, 70, 23}, frame::DoubleExploding, colour::Progress,
+                          ""));
+  tk::must(tk.write_text(ProgressWindow, {kProgressColumn, 0},
+                         progress_text(s_.engine.results.count), colour::Progress));
   if (report_index > 0) write_counter();
 }
 
@@ -100,10 +102,10 @@ void Output::print_list() {
   page_number = 1;
   page_line_count = 1;
   report_index = 0;
-  tk.select_charset(PlainSet);
+  tk::must(tk.select_charset(PlainSet));
   if (wait_for_printer() == PrinterWait::Cancelled) {
     m.printer.end_job();
-    tk.select_charset(BoldSet);
+    tk::must(tk.select_charset(BoldSet));
     return;
   }
   show_progress_window();
@@ -112,7 +114,7 @@ void Output::print_list() {
     // Cancelled in the middle of a page: it stays unfinished and is not ejected.
     tk.close_window(ProgressWindow);
     m.printer.end_job();
-    tk.select_charset(BoldSet);
+    tk::must(tk.select_charset(BoldSet));
   };
   // What the report goes out in: the page end (rule and FF), the page header with its rule, one
   // result line, the closing rule and FF. A piece whose bytes did not all reach the printer is
@@ -193,12 +195,12 @@ void Output::print_list() {
   write_failed_ = false;
 
   const int column = final_message_column(s_.engine.results.count);
-  tk.write_text(ProgressWindow, {column, 0}, final_message, colour::Progress);
+  tk::must(tk.write_text(ProgressWindow, {column, 0}, final_message, colour::Progress));
   flush_keyboard();
   while (!m.key_test()) {
     if (final_message == kFinishedMessage && m.printer.last_job_failed() == true) {
       final_message = kFailedMessage;
-      tk.write_text(ProgressWindow, {column, 0}, final_message, colour::Progress);
+      tk::must(tk.write_text(ProgressWindow, {column, 0}, final_message, colour::Progress));
     }
     // The key read below lets mouse actions go; so does this wait for it.
     while (m.mouse.has_event()) m.mouse.take_event();
@@ -207,7 +209,7 @@ void Output::print_list() {
   // One key, taken whole: an extended key also hands over its second byte.
   if (m.read_no_echo() == 0) m.read_no_echo();
   tk.close_window(ProgressWindow);
-  tk.select_charset(BoldSet);
+  tk::must(tk.select_charset(BoldSet));
 }
 
 }  // namespace ks

@@ -14,12 +14,13 @@ void Output::show_save_message() {
 void Output::show_save_message(std::string_view text) {
   tk::Toolkit& tk = s_.toolkit;
   work_.close_work_windows();
-  tk.select_charset(PlainSet);
-  tk.open_window(MessageBox, {25, 8, 43, 14}, frame::DoubleExploding, colour::Alert, "");
+  tk::must(tk.select_charset(PlainSet));
+  tk::must(tk.open_window(MessageBox, {25, 8, 43, 14}, frame::DoubleExploding, colour::Alert, ""));
   // 17 columns inside: the write-protected text wraps into two lines.
-  tk.write_text(MessageBox, {1, 0}, text, colour::Alert);
-  tk.begin_form(MessageBox, 1, 1);
-  tk.add_button(1, "  OK  ", {4, 2}, frame::Double, colour::DialogButton, colour::DialogButton);
+  tk::must(tk.write_text(MessageBox, {1, 0}, text, colour::Alert));
+  tk::must(tk.begin_form(MessageBox, 1, 1));
+  tk::must(tk.add_button(1, "  OK  ", {4, 2}, frame::Double, colour::DialogButton,
+                         colour::DialogButton));
   // Only Enter or OK closes the box; Esc and every other key are ignored.
   tk.run_dialog([](const tk::FormEvent& e) {
     const bool ok = (e.chosen == 0 && e.key == pc::key::Enter) || (e.chosen == 1 && e.item == 1);
@@ -37,15 +38,15 @@ void Output::save_list() {
   if (s_.engine.EntryText[0] == '\0') return;
 
   tk::Toolkit& tk = s_.toolkit;
-  tk.select_charset(PlainSet);
-  tk.open_window(SaveDialog, {10, 11, 50, 20}, frame::DoubleExploding, colour::Entry, "");
-  tk.begin_form(SaveDialog, 3, 3);
-  tk.add_button(1, " Save ", {8, 4}, frame::DoubleShadow, colour::DialogButton,
-                colour::DialogButton);
-  tk.add_button(2, " Cancel ", {21, 4}, frame::DoubleShadow, colour::DialogButton,
-                colour::DialogButton);
-  tk.add_field(3, {1, 1}, " File Name : **************", FileNameFieldText.data(),
-               {colour::Entry, colour::Entry}, 0x01A5, colour::Entry, '_');
+  tk::must(tk.select_charset(PlainSet));
+  tk::must(tk.open_window(SaveDialog, {10, 11, 50, 20}, frame::DoubleExploding, colour::Entry, ""));
+  tk::must(tk.begin_form(SaveDialog, 3, 3));
+  tk::must(tk.add_button(1, " Save ", {8, 4}, frame::DoubleShadow, colour::DialogButton,
+                         colour::DialogButton));
+  tk::must(tk.add_button(2, " Cancel ", {21, 4}, frame::DoubleShadow, colour::DialogButton,
+                         colour::DialogButton));
+  tk::must(tk.add_field(3, {1, 1}, " File Name : **************", FileNameFieldText.data(),
+                        {colour::Entry, colour::Entry}, 0x01A5, colour::Entry, '_'));
   // Esc or Cancel closes the dialog; Save, or Enter in the field once a name is typed, saves.
   constexpr int kSave = 1, kCancel = 2, kNameField = 3;
   const int choice = tk.run_dialog([this](const tk::FormEvent& e) {
@@ -83,7 +84,7 @@ void Output::save_named_file() {
 void Output::close_save_dialog() {
   s_.toolkit.end_form();
   s_.toolkit.close_window(SaveDialog);
-  s_.toolkit.select_charset(BoldSet);
+  tk::must(s_.toolkit.select_charset(BoldSet));
 }
 
 }  // namespace ks

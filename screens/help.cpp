@@ -59,8 +59,8 @@ Step run_page(tk::Toolkit& kit, std::uint16_t turn_key) {
 }
 
 void add_help_button(tk::Toolkit& kit, int item, std::string_view label, int column) {
-  kit.add_button(item, label, {column, kButtonRow}, frame::DoubleShadow, colour::Panel,
-                 colour::Panel);
+  tk::must(kit.add_button(item, label, {column, kButtonRow}, frame::DoubleShadow, colour::Panel,
+                          colour::Panel));
 }
 
 }  // namespace
@@ -77,10 +77,11 @@ void HelpScreens::show_help() {
 
   // The backdrop is laid out in the 25-row grid whatever set the caller left current, so that
   // it covers the whole screen.
-  kit.select_charset(PlainSet);
-  kit.open_plain_window(HelpBackdrop, kBackdropCorners, colour::HelpBackdrop);
-  kit.clear_window(HelpBackdrop);
-  kit.open_window(HelpWindow, kHelpCorners, frame::DoubleExploding, colour::Help, kHelpTitle);
+  tk::must(kit.select_charset(PlainSet));
+  tk::must(kit.open_plain_window(HelpBackdrop, kBackdropCorners, colour::HelpBackdrop));
+  tk::must(kit.clear_window(HelpBackdrop));
+  tk::must(
+      kit.open_window(HelpWindow, kHelpCorners, frame::DoubleExploding, colour::Help, kHelpTitle));
 
   while (true) {
     draw_page_one();
@@ -99,20 +100,22 @@ void HelpScreens::show_help() {
 
 void HelpScreens::draw_page_one() {
   tk::Toolkit& kit = s_.toolkit;
-  kit.select_charset(PlainSet);
+  tk::must(kit.select_charset(PlainSet));
   // Scrolling the whole interior away also blanks whatever page 2 left in the window.
-  kit.scroll_window(HelpWindow, kHelpInteriorRows, 0);
+  tk::must(kit.scroll_window(HelpWindow, kHelpInteriorRows, 0));
   const std::size_t first = static_cast<std::size_t>(text_group()) * HelpIntroLines;
   const bool modern = s_.engine.keypad.carries('Q');
   for (std::size_t i = 0; i < HelpIntroLines; ++i) {
     const bool count_line = modern && text_group() == 1 && i == HelpIntroCountLine;
-    kit.write_text(HelpWindow, {1, static_cast<int>(2 * i)},
-                   count_line ? HelpIntroCountModern : HelpIntroText[first + i], colour::Help);
+    tk::must(kit.write_text(HelpWindow, {1, static_cast<int>(2 * i)},
+                            count_line ? HelpIntroCountModern : HelpIntroText[first + i],
+                            colour::Help));
   }
   for (std::size_t i = 0; i < HelpNoteText.size(); ++i)
-    kit.write_text(HelpWindow, {1, 16 + static_cast<int>(i)}, HelpNoteText[i], colour::HelpNote);
+    tk::must(kit.write_text(HelpWindow, {1, 16 + static_cast<int>(i)}, HelpNoteText[i],
+                            colour::HelpNote));
 
-  kit.begin_form(HelpWindow, 2, kTurnItem);
+  tk::must(kit.begin_form(HelpWindow, 2, kTurnItem));
   add_help_button(kit, kEscapeItem, " escape ", kEscapeColumn);
   add_help_button(kit, kTurnItem, " page down ", kTurnColumn);
   kit.show_pointer();
@@ -120,25 +123,26 @@ void HelpScreens::draw_page_one() {
 
 void HelpScreens::show_help_page_two() {
   tk::Toolkit& kit = s_.toolkit;
-  kit.select_charset(PlainSet);
-  kit.scroll_window(HelpWindow, kHelpInteriorRows, 0);
+  tk::must(kit.select_charset(PlainSet));
+  tk::must(kit.scroll_window(HelpWindow, kHelpInteriorRows, 0));
   const auto& keypad_text = s_.engine.keypad.carries('Q') ? HelpKeypadTextModern : HelpKeypadText;
-  kit.write_text(HelpWindow, {6, 0}, keypad_text[0], colour::Help);
-  kit.write_text(HelpWindow, {6, 1}, keypad_text[1], colour::Help);
+  tk::must(kit.write_text(HelpWindow, {6, 0}, keypad_text[0], colour::Help));
+  tk::must(kit.write_text(HelpWindow, {6, 1}, keypad_text[1], colour::Help));
   for (std::size_t i = 2; i < keypad_text.size(); ++i)
-    kit.write_text(HelpWindow, {6, static_cast<int>(2 * (i - 1))}, keypad_text[i], colour::Help);
+    tk::must(kit.write_text(HelpWindow, {6, static_cast<int>(2 * (i - 1))}, keypad_text[i],
+                            colour::Help));
 
   // The keypad window, its frame, shadow and text are all in the italic set.
-  kit.select_charset(ItalicSet);
-  kit.open_window(KeypadWindow, kKeypadCorners, frame::DoubleShadow, colour::Keypad, "");
+  tk::must(kit.select_charset(ItalicSet));
+  tk::must(kit.open_window(KeypadWindow, kKeypadCorners, frame::DoubleShadow, colour::Keypad, ""));
   const std::size_t first = static_cast<std::size_t>(text_group()) * HelpModeLines;
   for (std::size_t i = 0; i < HelpModeLines; ++i)
-    kit.write_text(KeypadWindow, {1, static_cast<int>(2 * i)}, HelpModeText[first + i],
-                   colour::Keypad);
+    tk::must(kit.write_text(KeypadWindow, {1, static_cast<int>(2 * i)}, HelpModeText[first + i],
+                            colour::Keypad));
 
-  kit.begin_form(HelpWindow, 2, kEscapeItem);
+  tk::must(kit.begin_form(HelpWindow, 2, kEscapeItem));
   // The buttons take the plain set, the one current when they are added.
-  kit.select_charset(PlainSet);
+  tk::must(kit.select_charset(PlainSet));
   add_help_button(kit, kEscapeItem, " escape ", kEscapeColumn);
   add_help_button(kit, kTurnItem, " page up ", kTurnColumn);
   kit.show_pointer();

@@ -35,15 +35,17 @@ static_assert(swap_nibbles(colour::Entry) == colour::MenuBar);
 
 void MainMenu::draw_menu_screen() {
   tk::Toolkit& tk = s_.toolkit;
-  tk.select_charset(PlainSet);
+  tk::must(tk.select_charset(PlainSet));
   define_frame_style_10(tk);
   // The backdrop's title is drawn in its own black and does not show.
-  tk.open_window(MenuBackdrop, kBackdropCorners, frame::None, colour::MenuBackdrop, kMenuTitle);
-  tk.clear_window(MenuBackdrop);
-  tk.open_window(MenuWindow, kMenuWindowCorners, frame::Ribbed, colour::Panel, kMenuTitle);
-  tk.clear_window(MenuWindow);
-  tk.set_text_colour(MenuWindow, colour::Panel);
-  tk.draw_icon(MenuWindow, {kIconX, kIconY}, IconSet, ProgramIcon);
+  tk::must(tk.open_window(MenuBackdrop, kBackdropCorners, frame::None, colour::MenuBackdrop,
+                          kMenuTitle));
+  tk::must(tk.clear_window(MenuBackdrop));
+  tk::must(
+      tk.open_window(MenuWindow, kMenuWindowCorners, frame::Ribbed, colour::Panel, kMenuTitle));
+  tk::must(tk.clear_window(MenuWindow));
+  tk::must(tk.set_text_colour(MenuWindow, colour::Panel));
+  tk::must(tk.draw_icon(MenuWindow, {kIconX, kIconY}, IconSet, ProgramIcon));
   write_description();
   tk.show_pointer();
 }
@@ -52,8 +54,8 @@ void MainMenu::write_description() {
   // Every description that can show is 31 characters, so each covers the one before it.
   const auto entry = static_cast<std::size_t>(
       std::clamp<int>(MenuEntry, 0, static_cast<int>(MenuDescriptions.size()) - 1));
-  s_.toolkit.write_text(MenuWindow, {kDescriptionColumn, kDescriptionRow}, MenuDescriptions[entry],
-                        colour::Panel);
+  tk::must(s_.toolkit.write_text(MenuWindow, {kDescriptionColumn, kDescriptionRow},
+                                 MenuDescriptions[entry], colour::Panel));
 }
 
 void MainMenu::run_main_menu() {

@@ -9,7 +9,7 @@ namespace {
 // Each set is handed over with the height and width its own header gives (14 and 8) and the
 // location of its 256 glyphs; the sets are static, so that location holds for the whole run.
 void register_set(tk::Toolkit& toolkit, int number, const CharacterSet& set) {
-  toolkit.register_charset(number, set[0], set[1], glyph_data(set));
+  tk::must(toolkit.register_charset(number, set[0], set[1], glyph_data(set)));
 }
 
 }  // namespace
@@ -21,16 +21,16 @@ void register_character_sets(tk::Toolkit& toolkit) {
 }
 
 void register_icons(tk::Toolkit& toolkit) {
-  toolkit.register_icon_set(IconSet, IconLibrary.data(), IconLibrary.size());
+  tk::must(toolkit.register_icon_set(IconSet, IconLibrary.data(), IconLibrary.size()));
 }
 
 void define_frame_style_10(tk::Toolkit& toolkit) {
-  toolkit.define_frame_style(
+  tk::must(toolkit.define_frame_style(
       RibbedFrameStyle,
       {kFrameBandClosedLeft, kFrameBandClosedRight, kFrameBand,  // top corners, top edge
        kFrameBandClosedLeft, kFrameBandClosedRight, kFrameBand,  // bottom corners and edge
        kFrameStrokeLeft, kFrameStrokeRight,                      // left and right edges
-       kFrameTitleRight, kFrameTitleLeft});  // the title's gap: 233 on its left, 232 on its right
+       kFrameTitleRight, kFrameTitleLeft}));  // the title's gap: 233 on its left, 232 on its right
 }
 
 }  // namespace ks

@@ -51,9 +51,9 @@ void show_result_page(Session& s, int ResultsWindow, int page) {
   const ResultList& results = engine.results;
   const bool words = s.ConversionMode == Mode::NumberToWords;
 
-  tk.select_charset(tk::kBuiltInSet);
+  tk::must(tk.select_charset(tk::kBuiltInSet));
   // Blank the whole interior, in the direction of the last page turn.
-  tk.scroll_window(ResultsWindow, kInteriorLines, s.pages.PageDirection == 0 ? 0 : 1);
+  tk::must(tk.scroll_window(ResultsWindow, kInteriorLines, s.pages.PageDirection == 0 ? 0 : 1));
 
   int column = kFirstColumn;
   int line = 0;
@@ -70,8 +70,8 @@ void show_result_page(Session& s, int ResultsWindow, int page) {
     const bool word = s.dictionary != nullptr &&
                       static_cast<std::size_t>(number - 1) < s.WordMarks.size() &&
                       s.WordMarks[static_cast<std::size_t>(number - 1)] != 0;
-    tk.write_text(ResultsWindow, {column, line}, results.text(number),
-                  word ? colour::Word : colour::Panel);
+    tk::must(tk.write_text(ResultsWindow, {column, line}, results.text(number),
+                           word ? colour::Word : colour::Panel));
     ++number;
     column += kColumnStep;
   }
@@ -94,9 +94,9 @@ void show_result_page(Session& s, int ResultsWindow, int page) {
   decimal(page_part.data() + 5, page_part.size() - 5, page);
   append(title, ScratchLineSize, page_part.data());
   append(title, ScratchLineSize, " ");
-  tk.set_title(ResultsWindow, title, kTitleCentred, colour::Panel);
+  tk::must(tk.set_title(ResultsWindow, title, kTitleCentred, colour::Panel));
 
-  tk.select_charset(BoldSet);
+  tk::must(tk.select_charset(BoldSet));
 }
 
 }  // namespace ks

@@ -186,7 +186,7 @@ void WorkScreen::accept_entry() {
   std::memcpy(engine.EntryText.data(), engine.EntryFieldText.data() + kEntryStart, EntryLength + 1);
   tk.click_sound();
   show_processing_window();
-  tk.select_charset(BoldSet);
+  tk::must(tk.select_charset(BoldSet));
   if (s_.ConversionMode == Mode::NumberToWords)
     engine.number_to_words();
   else if (s_.ConversionMode == Mode::WordToNumber)
@@ -202,52 +202,56 @@ void WorkScreen::draw_work_screen() {
   Engine& engine = s_.engine;
   const bool words = s_.ConversionMode == Mode::NumberToWords;
 
-  tk.select_charset(BoldSet);
+  tk::must(tk.select_charset(BoldSet));
   define_frame_style_10(tk);
-  tk.open_window(WorkFrame, kWorkFrameCorners, frame::Ribbed, colour::WorkFrame, kWorkFrameTitle);
-  tk.clear_window(WorkFrame, colour::WorkFrame);
-  tk.set_text_colour(WorkFrame, colour::Entry);
-  tk.draw_icon(WorkFrame, {kIconX, kIconY}, IconSet, ProgramIcon);
+  tk::must(tk.open_window(WorkFrame, kWorkFrameCorners, frame::Ribbed, colour::WorkFrame,
+                          kWorkFrameTitle));
+  tk::must(tk.clear_window(WorkFrame, colour::WorkFrame));
+  tk::must(tk.set_text_colour(WorkFrame, colour::Entry));
+  tk::must(tk.draw_icon(WorkFrame, {kIconX, kIconY}, IconSet, ProgramIcon));
   tk.show_pointer();
 
-  tk.begin_form(WorkFrame, kItemCount, kEntryField);
+  tk::must(tk.begin_form(WorkFrame, kItemCount, kEntryField));
   for (std::size_t i = 0; i < kButtons.size(); ++i)
-    tk.add_button(static_cast<int>(i) + 1, kButtons[i].label, {kButtons[i].column, kButtons[i].row},
-                  frame::DoubleShadow, colour::Panel, colour::Panel);
-  tk.draw_box(WorkFrame, kEntryBox, frame::DoubleExploding, colour::Entry);
+    tk::must(tk.add_button(static_cast<int>(i) + 1, kButtons[i].label,
+                           {kButtons[i].column, kButtons[i].row}, frame::DoubleShadow,
+                           colour::Panel, colour::Panel));
+  tk::must(tk.draw_box(WorkFrame, kEntryBox, frame::DoubleExploding, colour::Entry));
   // The field keeps the text it holds (the entry survives every redraw), refuses keys with the
   // click, and starts in overwrite mode.
-  tk.add_field(kEntryField, {kFieldColumn, kFieldRow}, words ? kNumberPicture : kWordPicture,
-               engine.EntryFieldText.data(), {colour::Entry, colour::Entry},
-               tk::kKeepText | tk::kBeepRefused, colour::Entry, '_');
-  tk.write_text(WorkFrame, {kGapColumn, kGapRow}, " ", colour::Entry);
+  tk::must(tk.add_field(kEntryField, {kFieldColumn, kFieldRow},
+                        words ? kNumberPicture : kWordPicture, engine.EntryFieldText.data(),
+                        {colour::Entry, colour::Entry}, tk::kKeepText | tk::kBeepRefused,
+                        colour::Entry, '_'));
+  tk::must(tk.write_text(WorkFrame, {kGapColumn, kGapRow}, " ", colour::Entry));
 
-  tk.select_charset(tk::kBuiltInSet);
+  tk::must(tk.select_charset(tk::kBuiltInSet));
   const std::string_view title = words ? kWordsTitle : kNumbersTitle;
   static_assert(kNumbersTitle.size() < ScratchLineSize);
   std::memcpy(engine.ScratchLine2.data(), title.data(), title.size());
   engine.ScratchLine2[title.size()] = '\0';
-  tk.open_window(ResultsWindow, kResultsCorners, frame::DoubleExploding, colour::Panel,
-                 std::string_view(engine.ScratchLine2.data()));
-  tk.write_text(WorkFrame, {kHintColumn, kHintRow}, kPageHint, colour::PageHint);
-  tk.select_charset(BoldSet);
+  tk::must(tk.open_window(ResultsWindow, kResultsCorners, frame::DoubleExploding, colour::Panel,
+                          std::string_view(engine.ScratchLine2.data())));
+  tk::must(tk.write_text(WorkFrame, {kHintColumn, kHintRow}, kPageHint, colour::PageHint));
+  tk::must(tk.select_charset(BoldSet));
 }
 
 void WorkScreen::refresh_page() {
   tk::Toolkit& tk = s_.toolkit;
   // Moving the focus away and back redraws both items, so the entry field has the focus after
   // every page, wherever it was before.
-  tk.move_focus(kExitButton);
+  tk::must(tk.move_focus(kExitButton));
   show_result_page(s_, ResultsWindow, s_.pages.CurrentPage);
-  tk.move_focus(kEntryField);
+  tk::must(tk.move_focus(kEntryField));
 }
 
 void WorkScreen::show_processing_window() {
   tk::Toolkit& tk = s_.toolkit;
-  tk.select_charset(PlainSet);
-  tk.open_window(ProcessingWindow, kProcessingCorners, frame::DoubleExploding, colour::Processing,
-                 "");
-  tk.write_text(ProcessingWindow, {kProcessingColumn, 0}, kProcessingText, colour::Processing);
+  tk::must(tk.select_charset(PlainSet));
+  tk::must(tk.open_window(ProcessingWindow, kProcessingCorners, frame::DoubleExploding,
+                          colour::Processing, ""));
+  tk::must(
+      tk.write_text(ProcessingWindow, {kProcessingColumn, 0}, kProcessingText, colour::Processing));
 }
 
 void WorkScreen::close_work_windows() {

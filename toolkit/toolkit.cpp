@@ -3,6 +3,7 @@
 #include "toolkit/toolkit.hpp"
 
 #include <algorithm>
+#include <string>
 #include <tuple>
 #include <utility>
 
@@ -443,6 +444,13 @@ bool Toolkit::mouse_reset() {
 
 void Toolkit::show_pointer() {
   machine_.mouse.show_pointer();
+}
+
+int must(int result, std::source_location where) {
+  if (result < 0)
+    throw LayoutError(std::string("a toolkit call failed (") + std::to_string(result) + ") at " +
+                      where.file_name() + ":" + std::to_string(where.line()));
+  return result;
 }
 
 void Toolkit::flush_keyboard() {

@@ -13,12 +13,16 @@
 // - Colours are attribute bytes: high nibble background, low nibble foreground.
 // - The frame-style byte: low nibble the style (0 = no frame), 0x10 shadow one cell below and to
 //   the right, 0x20 (with 0x10) transparent shadow, 0x80 exploding opening (windows only).
-// - Calls that fail draw nothing and return a negative result.
+// - Calls that fail draw nothing and return a negative result, which the caller must look at
+//   ([[nodiscard]]); must() is how the program's screens do, for calls whose arguments are their
+//   own fixed layout. Closing or ending what is not there does nothing and is no failure.
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <source_location>
 #include <span>
+#include <stdexcept>
 #include <string_view>
 
 #include "pc/machine.hpp"
@@ -92,6 +96,16 @@ inline constexpr std::int16_t kMenuLeftOutside = -2;   // out: left button press
 inline constexpr std::int16_t kMenuRightOutside = -1;  // out: right button pressed outside
 inline constexpr std::int16_t kMenuError = -3;  // out: the box cannot be made (nothing drawn)
 
+// Thrown by must(): a call with the program's own fixed layout failed, which only a wrong layout
+// can cause. It ends the program with an internal error rather than leaving a screen incomplete.
+class LayoutError : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
+};
+// The result of a toolkit call that cannot fail with a correct layout: returned when it did not
+// fail, else a LayoutError naming the call's place in the program.
+int must(int result, std::source_location where = std::source_location::current());
+
 class Toolkit {
  public:
   explicit Toolkit(pc::Machine& machine);
@@ -104,65 +118,66 @@ class Toolkit {
   // Display.
   void initialise();  // records the video mode and the text-cursor shape now in force
   pc::AdapterType adapter_type();
-  int set_video_mode(int mode);
+  [[nodiscard]] int set_video_mode(int mode);
   void restore_video();  // the mode and cursor shape recorded by initialise
 
   // Character sets. The toolkit keeps only the location of a registered set's glyphs.
-  int register_charset(int number, int height, int width, const std::uint8_t* glyphs);
-  int select_charset(int number);
+  [[nodiscard]] int register_charset(int number, int height, int width, const std::uint8_t* glyphs);
+  [[nodiscard]] int select_charset(int number);
   int current_charset() const { return current_set_; }
   int cell_height() const;  // of the current set
   int grid_rows() const;    // 350 / cell_height()
 
   // Icons: an icon library as stored by the program ("IL" header, planar pictures).
-  int register_icon_set(int set, const std::uint8_t* library, std::size_t size);
+  [[nodiscard]] int register_icon_set(int set, const std::uint8_t* library, std::size_t size);
   // Opaque, at a pixel offset from the window's top-left interior pixel; x is lowered to a
   // multiple of 8.
-  int draw_icon(int window, Pixel at, int set, int icon);
+  [[nodiscard]] int draw_icon(int window, Pixel at, int set, int icon);
 
   // Styles 1 (single line) and 2 (double line) are built in; 10 to 15 are empty until defined.
-  int define_frame_style(int style, const FrameStyle& pieces);
+  [[nodiscard]] int define_frame_style(int style, const FrameStyle& pieces);
 
   // Windows. `handle` 0 asks for a new handle; a handle already held is reused.
-  int open_window(int& handle, Rect corners, std::uint8_t frame, std::uint8_t attribute,
-                  std::string_view title);
-  int open_plain_window(int& handle, Rect corners, std::uint8_t attribute);
-  int clear_window(int window);
-  int clear_window(int window, std::uint8_t attribute);
+  [[nodiscard]] int open_window(int& handle, Rect corners, std::uint8_t frame,
+                                std::uint8_t attribute, std::string_view title);
+  [[nodiscard]] int open_plain_window(int& handle, Rect corners, std::uint8_t attribute);
+  [[nodiscard]] int clear_window(int window);
+  [[nodiscard]] int clear_window(int window, std::uint8_t attribute);
   // direction 0 up, 1 down; new lines are blanks in the window's colour.
-  int scroll_window(int window, int lines, int direction);
-  int set_text_colour(int window, std::uint8_t attribute);
+  [[nodiscard]] int scroll_window(int window, int lines, int direction);
+  [[nodiscard]] int set_text_colour(int window, std::uint8_t attribute);
   // Wraps at the interior's right edge onto column 0 of the next row; clipped at the bottom.
-  int write_text(int window, Cell at, std::string_view text, std::uint8_t attribute);
-  int write_text(int window, Cell at, std::string_view text);  // in the text colour
+  [[nodiscard]] int write_text(int window, Cell at, std::string_view text, std::uint8_t attribute);
+  [[nodiscard]] int write_text(int window, Cell at, std::string_view text);  // in the text colour
   // position 0: centred in the top edge. An empty title leaves the edge unbroken.
-  int set_title(int window, std::string_view title, int position, std::uint8_t attribute);
+  [[nodiscard]] int set_title(int window, std::string_view title, int position,
+                              std::uint8_t attribute);
   // Frame only, at interior offsets of the window; the cells inside are left as they are.
-  int draw_box(int window, Rect offsets, std::uint8_t frame, std::uint8_t attribute);
+  [[nodiscard]] int draw_box(int window, Rect offsets, std::uint8_t frame, std::uint8_t attribute);
   // Nothing is repainted; closing a window that is not open is ignored.
   int close_window(int window);
   bool window_open(int window) const;
 
   // Forms: one form at a time; beginning a form ends the one before it.
-  int begin_form(int window, int items, int first_focus);
+  [[nodiscard]] int begin_form(int window, int items, int first_focus);
   // A framed button is three rows high and two columns wider than its label, which stands one
   // cell in from its top-left corner. Drawn with the set current when it was added.
-  int add_button(int item, std::string_view label, Cell at, std::uint8_t frame,
-                 std::uint8_t frame_attribute, std::uint8_t label_attribute,
-                 std::uint16_t hot_key = 0);
+  [[nodiscard]] int add_button(int item, std::string_view label, Cell at, std::uint8_t frame,
+                               std::uint8_t frame_attribute, std::uint8_t label_attribute,
+                               std::uint16_t hot_key = 0);
   // picture: literal characters and edit characters '#' (digits), '}' (0x20..0xFF, a-z stored
   // upper case), '*' (any printable character as typed). buffer holds picture.size() characters
   // (and a terminator, not touched); its literal positions are filled from the picture.
   // colours: {edit positions, literal positions}; `attribute` colours the edit positions while
   // the field has the focus; `fill` is shown in edit positions that hold a blank.
-  int add_field(int item, Cell at, std::string_view picture, char* buffer,
-                std::array<std::uint8_t, 2> colours, std::uint16_t options, std::uint8_t attribute,
-                char fill);
+  [[nodiscard]] int add_field(int item, Cell at, std::string_view picture, char* buffer,
+                              std::array<std::uint8_t, 2> colours, std::uint16_t options,
+                              std::uint8_t attribute, char fill);
   // Never waits for the user unless nothing at all is waiting (then lets the machine wait).
   FormEvent poll_form();
   // Redraws the item that loses the focus and the one that gets it; on a form not yet drawn it
   // draws all its items, as the first poll would.
-  int move_focus(int item);
+  [[nodiscard]] int move_focus(int item);
   int focus() const;
   int end_form();
 

@@ -23,11 +23,11 @@ struct HelpRig {
         session(machine, kit, engine),
         help(session) {
     kit.initialise();
-    kit.set_video_mode(pc::kGraphicsMode);
+    tk::must(kit.set_video_mode(pc::kGraphicsMode));
     ks::register_character_sets(kit);
     kit.mouse_reset();
     // The work screen leaves its bold set current when it calls help.
-    kit.select_charset(ks::BoldSet);
+    tk::must(kit.select_charset(ks::BoldSet));
     session.ConversionMode = static_cast<ks::Mode>(mode);
   }
 
@@ -80,7 +80,7 @@ TEST(HelpVisits, ReuseTheirWindowsAndCloseThemAll) {
 // The backdrop covers the whole screen even when the caller left the 8 x 8 set current.
 TEST(HelpVisits, CoverTheScreenWhateverSetWasCurrent) {
   HelpRig rig("shot one\n", NumberToWords);
-  rig.kit.select_charset(tk::kBuiltInSet);
+  tk::must(rig.kit.select_charset(tk::kBuiltInSet));
   EXPECT_FALSE(rig.run());
   const pc::Shot& one = rig.shot("one");
   expect_help_frame(one);

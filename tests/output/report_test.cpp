@@ -65,7 +65,7 @@ TEST(Report, AnEmptyEntryIsRefusedSilently) {
   std::ostringstream out;
   Program program(machine, out);
   program.start_up();
-  program.toolkit.select_charset(2);
+  tk::must(program.toolkit.select_charset(2));
   program.output.print_list();
   program.output.save_list();
   EXPECT_EQ(program.output.ProgressWindow, 0);

@@ -64,10 +64,11 @@ TEST(Resources, StartUpRegistersTheThreeSetsAndTheIcon) {
     ASSERT_EQ(tk.select_charset(n), 0) << "set " << n;
     EXPECT_EQ(tk.grid_rows(), 25);
     ASSERT_GE(tk.open_window(window, {1, 1, 80, 25}, frame::None, 0x1F, ""), 0);
-    tk.clear_window(window);
+    tk::must(tk.clear_window(window));
     // Every code of the set, 64 to a row, in the set's own glyphs.
     for (int code = 0; code < 256; ++code)
-      tk.write_text(window, {code % 64, code / 64}, std::string(1, static_cast<char>(code)), 0x1F);
+      tk::must(tk.write_text(window, {code % 64, code / 64},
+                             std::string(1, static_cast<char>(code)), 0x1F));
     const pc::Shot shot = s.shot();
     for (int code = 0; code < 256; ++code)
       EXPECT_TRUE(
@@ -80,7 +81,7 @@ TEST(Resources, StartUpRegistersTheThreeSetsAndTheIcon) {
         << "set " << n;
     tk.close_window(window);
   }
-  tk.select_charset(PlainSet);
+  tk::must(tk.select_charset(PlainSet));
   ASSERT_GE(tk.open_window(window, {1, 1, 80, 25}, frame::None, 0x00, ""), 0);
   // x is lowered to a whole 8-pixel column.
   EXPECT_EQ(tk.draw_icon(window, {103, 50}, IconSet, ProgramIcon), 0);
@@ -90,11 +91,11 @@ TEST(Resources, StartUpRegistersTheThreeSetsAndTheIcon) {
 TEST(Resources, FrameStyle10WithAndWithoutTitle) {
   Started s;
   tk::Toolkit& tk = s.toolkit();
-  tk.select_charset(PlainSet);
+  tk::must(tk.select_charset(PlainSet));
   define_frame_style_10(tk);
   int backdrop = 0, titled = 0, plain = 0;
-  tk.open_window(backdrop, {1, 1, 80, 25}, frame::None, 0x00, "");
-  tk.clear_window(backdrop);
+  tk::must(tk.open_window(backdrop, {1, 1, 80, 25}, frame::None, 0x00, ""));
+  tk::must(tk.clear_window(backdrop));
   ASSERT_GE(tk.open_window(titled, {5, 4, 36, 12}, frame::Ribbed, colour::Panel, "TITLE"), 0);
   ASSERT_GE(tk.open_window(plain, {45, 4, 76, 12}, frame::Ribbed, colour::WorkFrame, ""), 0);
   const pc::Shot shot = s.shot();
@@ -136,27 +137,28 @@ TEST(Resources, FrameStyle10WithAndWithoutTitle) {
 TEST(Resources, SpecimenSheet) {
   Started s;
   tk::Toolkit& tk = s.toolkit();
-  tk.select_charset(PlainSet);
+  tk::must(tk.select_charset(PlainSet));
   define_frame_style_10(tk);
   int sheet = 0;
   ASSERT_GE(
       tk.open_window(sheet, {1, 1, 80, 25}, frame::Ribbed, colour::Panel, "CHARACTER SETS 1 2 3"),
       0);
-  tk.clear_window(sheet);
+  tk::must(tk.clear_window(sheet));
   const std::array<const char*, 3> names = {"Set 1: plain", "Set 2: italic", "Set 3: bold"};
   for (int n = 1; n <= 3; ++n) {
-    tk.select_charset(n);
+    tk::must(tk.select_charset(n));
     const int top = (n - 1) * 7 + 1;
-    tk.write_text(sheet, {1, top}, names[static_cast<std::size_t>(n - 1)], colour::Panel);
+    tk::must(tk.write_text(sheet, {1, top}, names[static_cast<std::size_t>(n - 1)], colour::Panel));
     for (int code = 0; code < 256; ++code)
-      tk.write_text(sheet, {1 + code % 64, top + 1 + code / 64},
-                    std::string(1, static_cast<char>(code)), colour::DialogButton);
-    tk.write_text(sheet, {1, top + 5}, "The quick brown fox jumps over the lazy dog 0123456789",
-                  colour::DialogButton);
+      tk::must(tk.write_text(sheet, {1 + code % 64, top + 1 + code / 64},
+                             std::string(1, static_cast<char>(code)), colour::DialogButton));
+    tk::must(tk.write_text(sheet, {1, top + 5},
+                           "The quick brown fox jumps over the lazy dog 0123456789",
+                           colour::DialogButton));
   }
-  tk.select_charset(PlainSet);
+  tk::must(tk.select_charset(PlainSet));
   // The icon at its own size, and enlarged so that every pixel can be judged.
-  tk.draw_icon(sheet, {560 - 8, 250 - 14}, IconSet, ProgramIcon);
+  tk::must(tk.draw_icon(sheet, {560 - 8, 250 - 14}, IconSet, ProgramIcon));
   const IconPicture picture = icon_picture();
   constexpr int kScale = 3, kLeft = 532, kTop = 42;
   for (int y = 0; y < 32 * kScale; ++y)

@@ -24,13 +24,13 @@ struct FormRig : Rig {
   explicit FormRig(const char* picture = "Tel: #####", std::uint16_t options = tk::kBeepRefused,
                    const char* text = "", const std::string& script = "")
       : Rig(script) {
-    kit.select_charset(kSet14);
-    kit.open_window(window, {1, 1, 60, 12}, 0x02, 0x2F, "");
+    tk::must(kit.select_charset(kSet14));
+    tk::must(kit.open_window(window, {1, 1, 60, 12}, 0x02, 0x2F, ""));
     std::snprintf(buffer, sizeof buffer, "%-*s", static_cast<int>(std::strlen(picture)), text);
-    kit.begin_form(window, 3, 3);
-    kit.add_button(1, " OK ", {2, 6}, 0x32, 0x1E, 0x1E);
-    kit.add_button(2, " Cancel ", {12, 6}, 0x32, 0x1E, 0x1E, kAltC);
-    kit.add_field(3, {1, 1}, picture, buffer, {0x2F, 0x2F}, options, 0x2F, '_');
+    tk::must(kit.begin_form(window, 3, 3));
+    tk::must(kit.add_button(1, " OK ", {2, 6}, 0x32, 0x1E, 0x1E));
+    tk::must(kit.add_button(2, " Cancel ", {12, 6}, 0x32, 0x1E, 0x1E, kAltC));
+    tk::must(kit.add_field(3, {1, 1}, picture, buffer, {0x2F, 0x2F}, options, 0x2F, '_'));
   }
 
   tk::FormEvent key(std::uint16_t code) {
@@ -190,7 +190,7 @@ TEST(Form, FieldEditing) {
       const tk::FormEvent e = rig.key(k);
       EXPECT_EQ(rig.describe(e), "3,0,0000");
     }
-    if (c.keys.empty()) rig.kit.move_focus(3);  // shows the form without a poll
+    if (c.keys.empty()) tk::must(rig.kit.move_focus(3));  // shows the form without a poll
     EXPECT_EQ(std::string(rig.buffer), c.text);
     EXPECT_EQ(rig.machine.speaker.log().size(), static_cast<std::size_t>(2 * c.clicks));
     const pc::TextCursor& cursor = rig.machine.display.cursor();
@@ -214,7 +214,8 @@ TEST(Form, FieldShowsFillCharacterAndReadsBack) {
 
 TEST(Form, ItemsAreDrawnAtTheFirstPollWithTheSetCurrentWhenAdded) {
   FormRig rig;
-  rig.kit.select_charset(tk::kBuiltInSet);  // after adding: the buttons stay in 8 x 14 cells
+  tk::must(
+      rig.kit.select_charset(tk::kBuiltInSet));  // after adding: the buttons stay in 8 x 14 cells
   EXPECT_EQ(rig.row(14, 8).substr(4, 4), "    ");
   rig.key(bios::Esc);
   EXPECT_EQ(rig.row(14, 8).substr(4, 4), " OK ");
@@ -340,23 +341,23 @@ TEST(Form, ClosingItsWindowOrBeginningAnotherEndsTheForm) {
 
 TEST(Form, ButtonsNormalFocusedAndHeldGolden) {
   Rig rig;
-  rig.kit.select_charset(kSet14);
+  tk::must(rig.kit.select_charset(kSet14));
   int w = 0;
-  rig.kit.open_window(w, {5, 3, 60, 14}, 0x02, 0x2F, " BUTTONS ");
-  rig.kit.begin_form(w, 2, 2);
-  rig.kit.add_button(1, " normal ", {2, 2}, 0x32, 0x1E, 0x1E);
-  rig.kit.add_button(2, " focused ", {16, 2}, 0x32, 0x1E, 0x1E);
-  rig.kit.move_focus(2);
+  tk::must(rig.kit.open_window(w, {5, 3, 60, 14}, 0x02, 0x2F, " BUTTONS "));
+  tk::must(rig.kit.begin_form(w, 2, 2));
+  tk::must(rig.kit.add_button(1, " normal ", {2, 2}, 0x32, 0x1E, 0x1E));
+  tk::must(rig.kit.add_button(2, " focused ", {16, 2}, 0x32, 0x1E, 0x1E));
+  tk::must(rig.kit.move_focus(2));
   // Unframed and white-on-blue buttons, as the small dialogs have them.
   rig.kit.end_form();
-  rig.kit.begin_form(w, 2, 1);
-  rig.kit.add_button(1, " OK ", {2, 7}, 0x02, 0x1F, 0x1F);
-  rig.kit.add_button(2, " plain ", {16, 8}, 0x00, 0x1F, 0x1F);
-  rig.kit.move_focus(1);
+  tk::must(rig.kit.begin_form(w, 2, 1));
+  tk::must(rig.kit.add_button(1, " OK ", {2, 7}, 0x02, 0x1F, 0x1F));
+  tk::must(rig.kit.add_button(2, " plain ", {16, 8}, 0x00, 0x1F, 0x1F));
+  tk::must(rig.kit.move_focus(1));
   rig.kit.end_form();
   // The held one: pressed with the mouse and not let go.
-  rig.kit.begin_form(w, 1, 1);
-  rig.kit.add_button(1, " held ", {32, 2}, 0x32, 0x1E, 0x1E);
+  tk::must(rig.kit.begin_form(w, 1, 1));
+  tk::must(rig.kit.add_button(1, " held ", {32, 2}, 0x32, 0x1E, 0x1E));
   const int x = (5 + 32) * 8 + 12, y = (3 + 2) * 14 + 20;
   rig.machine.mouse.push({pc::MouseEvent::Kind::Press, pc::MouseButton::Left, x, y});
   rig.kit.poll_form();
@@ -394,14 +395,14 @@ TEST(Form, KeysAndMouseActionsInTheOrderTheyArrived) {
 TEST(Form, FieldInBothModesGolden) {
   for (const bool insert : {false, true}) {
     Rig rig;
-    rig.kit.select_charset(kSet14);
+    tk::must(rig.kit.select_charset(kSet14));
     int w = 0;
-    rig.kit.open_window(w, {5, 3, 50, 9}, 0x01, 0xF1, "");
-    rig.kit.draw_box(w, {2, 1, 30, 3}, 0xB2, 0x2F);
+    tk::must(rig.kit.open_window(w, {5, 3, 50, 9}, 0x01, 0xF1, ""));
+    tk::must(rig.kit.draw_box(w, {2, 1, 30, 3}, 0xB2, 0x2F));
     char buffer[26] = {};
-    rig.kit.begin_form(w, 1, 1);
-    rig.kit.add_field(1, {3, 2}, "Telephone Number: #######", buffer, {0x2F, 0x2E},
-                      tk::kBeepRefused | (insert ? tk::kStartInsert : 0), 0x2F, '_');
+    tk::must(rig.kit.begin_form(w, 1, 1));
+    tk::must(rig.kit.add_field(1, {3, 2}, "Telephone Number: #######", buffer, {0x2F, 0x2E},
+                               tk::kBeepRefused | (insert ? tk::kStartInsert : 0), 0x2F, '_'));
     for (const std::uint16_t k : typed("4247")) {
       rig.machine.keyboard.push(k);
       rig.kit.poll_form();

@@ -18,7 +18,9 @@ constexpr std::string_view kEntries[] = {"MENU", "  NUMBER TO WORD MODE ", "  WO
 // The main menu's box: corner (26, 9), double line with a transparent shadow, 0x2F, bar 0xF2.
 // It covers (26, 9) to (51, 14); entry i is on row 9 + i, pixels from y = (8 + i) * 14.
 struct MenuRig : Rig {
-  explicit MenuRig(const std::string& script = "") : Rig(script) { kit.select_charset(kSet14); }
+  explicit MenuRig(const std::string& script = "") : Rig(script) {
+    tk::must(kit.select_charset(kSet14));
+  }
 
   std::uint16_t call(std::int16_t& current, std::int16_t& state) {
     return kit.light_bar({26, 9}, 0x32, 0x2F, 0x2F, 0xF2, 4, kEntries, current, state);
@@ -134,8 +136,8 @@ TEST(LightBar, BoxWithSeparatorThenTheScreenPutBackByteForByte) {
   MenuRig rig;
   rig.stripes();
   int w = 0;
-  rig.kit.open_window(w, {20, 5, 55, 20}, 0x02, 0x1E, "KEYPADSPELL");
-  rig.kit.write_text(w, {2, 11}, "convert a phone number to words", 0x1E);
+  tk::must(rig.kit.open_window(w, {20, 5, 55, 20}, 0x02, 0x1E, "KEYPADSPELL"));
+  tk::must(rig.kit.write_text(w, {2, 11}, "convert a phone number to words", 0x1E));
   const auto before = rig.machine.display.pixels();
 
   rig.machine.keyboard.push(bios::Down);

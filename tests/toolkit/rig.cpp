@@ -14,8 +14,8 @@ Rig::Rig(const std::string& script)
     : backend(pc::parse_script(script)), machine(backend), kit(machine) {
   machine.speaker.keep_log(true);
   kit.initialise();
-  kit.set_video_mode(pc::kGraphicsMode);
-  kit.register_charset(kSet14, 14, 8, tk::fonts::kStandard8x14.data());
+  tk::must(kit.set_video_mode(pc::kGraphicsMode));
+  tk::must(kit.register_charset(kSet14, 14, 8, tk::fonts::kStandard8x14.data()));
 }
 
 void Rig::stripes() {

@@ -19,7 +19,7 @@ int stripe(int x, int y) {
 TEST(Window, StyleTwoWithTitleDarkensWhatLiesUnderItsShadow) {
   Rig rig;
   rig.stripes();
-  rig.kit.select_charset(kSet14);
+  tk::must(rig.kit.select_charset(kSet14));
   int handle = 0;
   ASSERT_EQ(rig.kit.open_window(handle, {10, 5, 50, 15}, 0x32, 0x1E, "TITLE"), 1);
   EXPECT_EQ(handle, 1);
@@ -47,9 +47,9 @@ TEST(Window, StyleTwoWithTitleDarkensWhatLiesUnderItsShadow) {
 TEST(Window, OpaqueShadowIsBlack) {
   Rig rig;
   rig.stripes();
-  rig.kit.select_charset(kSet14);
+  tk::must(rig.kit.select_charset(kSet14));
   int handle = 0;
-  rig.kit.open_window(handle, {2, 2, 10, 5}, 0x12, 0x1E, "");
+  tk::must(rig.kit.open_window(handle, {2, 2, 10, 5}, 0x12, 0x1E, ""));
   for (int y = 2 * 14; y < 6 * 14; ++y) EXPECT_EQ(rig.machine.display.pixel(10 * 8 + 3, y), 0);
 }
 
@@ -76,7 +76,7 @@ TEST(Window, RefusedUnlessItFitsTheGridOfTheCurrentSet) {
   for (const Case& c : cases) {
     Rig rig;
     rig.stripes();
-    rig.kit.select_charset(c.set);
+    tk::must(rig.kit.select_charset(c.set));
     const auto before = rig.machine.display.pixels();
     int handle = 0;
     const int result = rig.kit.open_window(handle, c.corners, c.frame, 0x1E, "X");
@@ -96,10 +96,10 @@ TEST(Window, PastRow25RefusedInTheTallSetAndDrawnInTheBuiltInSet) {
   Rig rig;
   rig.stripes();
   int refused = 0, drawn = 0;
-  rig.kit.select_charset(kSet14);
+  tk::must(rig.kit.select_charset(kSet14));
   EXPECT_EQ(rig.kit.open_window(refused, {2, 20, 30, 26}, 0x32, 0x4F, "REFUSED"),
             tk::kErrorDoesNotFit);
-  rig.kit.select_charset(tk::kBuiltInSet);
+  tk::must(rig.kit.select_charset(tk::kBuiltInSet));
   EXPECT_GT(rig.kit.open_window(drawn, {40, 20, 70, 26}, 0x32, 0x1E, "8x8 ROWS 20-26"), 0);
   EXPECT_EQ(rig.row(8, 22).substr(40, 29), std::string(29, ' '));
   tktest::expect_golden(rig.machine.display, "window_refused_past_row_25");
@@ -124,13 +124,13 @@ TEST(Window, ExplodingOpeningGrowsFromTheCentreOneTickApart) {
   SnapshotBackend backend(2);
   pc::Machine machine(backend);
   tk::Toolkit kit(machine);
-  kit.set_video_mode(pc::kGraphicsMode);
+  tk::must(kit.set_video_mode(pc::kGraphicsMode));
   auto& px = machine.display.pixels();
   for (int i = 0; i < pc::kScreenWidth * pc::kScreenHeight; ++i)
     px[i] = static_cast<std::uint8_t>(stripe(i % pc::kScreenWidth, i / pc::kScreenWidth));
 
   int handle = 0;
-  kit.open_window(handle, {4, 12, 60, 40}, 0xB2, 0x1E, " WORDS GENERATED ");
+  tk::must(kit.open_window(handle, {4, 12, 60, 40}, 0xB2, 0x1E, " WORDS GENERATED "));
   EXPECT_EQ(backend.ticks(), 4u);
   ASSERT_TRUE(backend.snapshot.has_value());
   // Halfway: a smaller frame round the centre, blank inside, no title, no shadow yet.
@@ -145,14 +145,14 @@ TEST(Window, ExplodingOpeningGrowsFromTheCentreOneTickApart) {
 
 TEST(Window, TextWrapsOntoColumnZeroAndIsClippedAtTheBottom) {
   Rig rig;
-  rig.kit.select_charset(kSet14);
+  tk::must(rig.kit.select_charset(kSet14));
   int box = 0;
-  rig.kit.open_window(box, {25, 8, 43, 14}, 0xB2, 0x4F, "");
-  rig.kit.write_text(box, {1, 0}, "WRITE PROTECTED  NO SAVE ALLOWED", 0x4F);
+  tk::must(rig.kit.open_window(box, {25, 8, 43, 14}, 0xB2, 0x4F, ""));
+  tk::must(rig.kit.write_text(box, {1, 0}, "WRITE PROTECTED  NO SAVE ALLOWED", 0x4F));
   EXPECT_EQ(rig.row(14, 8).substr(25, 17), " WRITE PROTECTED ");
   EXPECT_EQ(rig.row(14, 9).substr(25, 17), " NO SAVE ALLOWED ");
   // The last interior row: what does not fit on it is dropped, the frame below stays whole.
-  rig.kit.write_text(box, {10, 4}, "0123456789ABCDEFGHIJ", 0x4F);
+  tk::must(rig.kit.write_text(box, {10, 4}, "0123456789ABCDEFGHIJ", 0x4F));
   EXPECT_EQ(rig.row(14, 12).substr(25, 17), "          0123456");
   EXPECT_EQ(rig.row(14, 13).substr(24, 19),
             tktest::join({"\xC8", std::string(17, '\xCD'), "\xBC"}));
@@ -161,28 +161,28 @@ TEST(Window, TextWrapsOntoColumnZeroAndIsClippedAtTheBottom) {
 
 TEST(Window, OffsetsCountInTheCellsOfTheSetCurrentWhenDrawing) {
   Rig rig;
-  rig.kit.select_charset(kSet14);
+  tk::must(rig.kit.select_charset(kSet14));
   int frame = 0;
-  rig.kit.open_window(frame, {1, 1, 80, 25}, 0x02, 0xF1, "");
-  rig.kit.select_charset(tk::kBuiltInSet);
-  rig.kit.write_text(frame, {34, 38}, "Press PageUp or PageDn", 0x1D);
+  tk::must(rig.kit.open_window(frame, {1, 1, 80, 25}, 0x02, 0xF1, ""));
+  tk::must(rig.kit.select_charset(tk::kBuiltInSet));
+  tk::must(rig.kit.write_text(frame, {34, 38}, "Press PageUp or PageDn", 0x1D));
   EXPECT_EQ(rig.row(8, 39).substr(35, 22), "Press PageUp or PageDn");
   // Drawn pixels stay as they are when the set changes; the 14-high rows still read.
-  rig.kit.select_charset(kSet14);
+  tk::must(rig.kit.select_charset(kSet14));
   EXPECT_EQ(rig.row(14, 0)[0], '\xC9');
   // Clipped to the interior as it was laid out: row 40 of the 8 x 8 grid is the frame's row.
-  rig.kit.select_charset(tk::kBuiltInSet);
-  rig.kit.write_text(frame, {0, 41}, "HIDDEN", 0x1D);
+  tk::must(rig.kit.select_charset(tk::kBuiltInSet));
+  tk::must(rig.kit.write_text(frame, {0, 41}, "HIDDEN", 0x1D));
   EXPECT_EQ(rig.row(14, 24).substr(1, 6), std::string(6, '\xCD'));
 }
 
 TEST(Window, TitleIsRewrittenInPlaceAndAnEmptyTitleLeavesTheEdgeWhole) {
   Rig rig;
-  rig.kit.select_charset(kSet14);
+  tk::must(rig.kit.select_charset(kSet14));
   int w = 0;
-  rig.kit.open_window(w, {5, 3, 44, 10}, 0x02, 0x1E, "A LONGER FIRST TITLE");
+  tk::must(rig.kit.open_window(w, {5, 3, 44, 10}, 0x02, 0x1E, "A LONGER FIRST TITLE"));
   EXPECT_NE(rig.row(14, 2).find("\xB5 A LONGER FIRST TITLE \xC6"), std::string::npos);
-  rig.kit.set_title(w, "NEW", 0, 0x1F);
+  tk::must(rig.kit.set_title(w, "NEW", 0, 0x1F));
   EXPECT_EQ(rig.row(14, 2).substr(4, 40),
             tktest::join({"\xC9", std::string(15, '\xCD'), "\xB5 NEW \xC6", std::string(16, '\xCD'),
                           "\xBB"}));
@@ -191,39 +191,39 @@ TEST(Window, TitleIsRewrittenInPlaceAndAnEmptyTitleLeavesTheEdgeWhole) {
   for (int y = 2 * 14; y < 3 * 14; ++y)
     for (int x = 22 * 8; x < 23 * 8; ++x) white += rig.machine.display.pixel(x, y) == 15;
   EXPECT_GT(white, 10);
-  rig.kit.set_title(w, "", 0, 0x1E);
+  tk::must(rig.kit.set_title(w, "", 0, 0x1E));
   EXPECT_EQ(rig.row(14, 2).substr(4, 40), tktest::join({"\xC9", std::string(38, '\xCD'), "\xBB"}));
   // Too long for the edge: cut to fit between the corners.
-  rig.kit.set_title(w, std::string(60, 'T'), 0, 0x1E);
+  tk::must(rig.kit.set_title(w, std::string(60, 'T'), 0, 0x1E));
   EXPECT_EQ(rig.row(14, 2).substr(4, 40),
             tktest::join({"\xC9\xB5 ", std::string(34, 'T'), " \xC6\xBB"}));
 }
 
 TEST(Window, ScrollMovesTheInteriorAndBlanksWhatOpens) {
   Rig rig;
-  rig.kit.select_charset(kSet14);
+  tk::must(rig.kit.select_charset(kSet14));
   int w = 0;
-  rig.kit.open_window(w, {1, 1, 10, 5}, 0x02, 0x4E, "");
-  rig.kit.write_text(w, {0, 0}, "AAAAAAAABBBBBBBBCCCCCCCC");
-  rig.kit.scroll_window(w, 1, 0);
+  tk::must(rig.kit.open_window(w, {1, 1, 10, 5}, 0x02, 0x4E, ""));
+  tk::must(rig.kit.write_text(w, {0, 0}, "AAAAAAAABBBBBBBBCCCCCCCC"));
+  tk::must(rig.kit.scroll_window(w, 1, 0));
   EXPECT_EQ(rig.row(14, 1).substr(1, 8), "BBBBBBBB");
   EXPECT_EQ(rig.row(14, 2).substr(1, 8), "CCCCCCCC");
   EXPECT_EQ(rig.row(14, 3).substr(1, 8), "        ");
   EXPECT_EQ(rig.machine.display.pixel(8, 3 * 14), 4);  // the window's background
-  rig.kit.scroll_window(w, 2, 1);
+  tk::must(rig.kit.scroll_window(w, 2, 1));
   EXPECT_EQ(rig.row(14, 1).substr(1, 8), "        ");
   EXPECT_EQ(rig.row(14, 3).substr(1, 8), "BBBBBBBB");
-  rig.kit.scroll_window(w, 99, 0);
+  tk::must(rig.kit.scroll_window(w, 99, 0));
   for (int r = 1; r <= 3; ++r) EXPECT_EQ(rig.row(14, r).substr(0, 10), "\xBA        \xBA");
   EXPECT_EQ(rig.kit.scroll_window(w, 1, 2), tk::kErrorArgument);
 }
 
 TEST(Window, BoxDrawsItsFrameOnlyWithItsShadowInsideTheWindow) {
   Rig rig;
-  rig.kit.select_charset(kSet14);
+  tk::must(rig.kit.select_charset(kSet14));
   int w = 0;
-  rig.kit.open_window(w, {1, 1, 40, 10}, 0x02, 0xF1, "");
-  rig.kit.write_text(w, {10, 2}, "KEEP", 0xF1);
+  tk::must(rig.kit.open_window(w, {1, 1, 40, 10}, 0x02, 0xF1, ""));
+  tk::must(rig.kit.write_text(w, {10, 2}, "KEEP", 0xF1));
   EXPECT_EQ(rig.kit.draw_box(w, {9, 1, 36, 3}, 0xB2, 0x2F), 0);
   EXPECT_EQ(rig.row(14, 2).substr(10, 28), tktest::join({"\xC9", std::string(26, '\xCD'), "\xBB"}));
   EXPECT_EQ(rig.row(14, 3).substr(10, 28),
@@ -236,7 +236,7 @@ TEST(Window, BoxDrawsItsFrameOnlyWithItsShadowInsideTheWindow) {
 
 TEST(Window, HandlesAreGivenOutOnceAndReused) {
   Rig rig;
-  rig.kit.select_charset(kSet14);
+  tk::must(rig.kit.select_charset(kSet14));
   int a = 0, b = 0;
   EXPECT_EQ(rig.kit.open_window(a, {1, 1, 10, 5}, 0x02, 0x1E, ""), 1);
   EXPECT_EQ(rig.kit.open_plain_window(b, {20, 1, 30, 5}, 0x77), 2);
@@ -290,11 +290,11 @@ TEST(Window, WorkScreenCallsTogether) {
 
 TEST(Icon, DrawnOpaqueOnAWholeByteColumn) {
   Rig rig;
-  rig.kit.select_charset(kSet14);
+  tk::must(rig.kit.select_charset(kSet14));
   const auto lib = tktest::test_icon_library();
   ASSERT_EQ(rig.kit.register_icon_set(1, lib.data(), lib.size()), 0);
   int w = 0;
-  rig.kit.open_window(w, {3, 3, 20, 10}, 0x02, 0x70, "ICON");
+  tk::must(rig.kit.open_window(w, {3, 3, 20, 10}, 0x02, 0x70, "ICON"));
   const int x0 = 3 * 8, y0 = 3 * 14;  // the interior's top-left pixel
   EXPECT_EQ(rig.kit.draw_icon(w, {13, 5}, 1, 1), 0);
   const auto& d = rig.machine.display;
