@@ -446,10 +446,10 @@ void Toolkit::show_pointer() {
   machine_.mouse.show_pointer();
 }
 
-int must(int result, std::source_location where) {
+int must(int result, const char* file, int line) {
   if (result < 0)
     throw LayoutError(std::string("a toolkit call failed (") + std::to_string(result) + ") at " +
-                      where.file_name() + ":" + std::to_string(where.line()));
+                      file + ":" + std::to_string(line));
   return result;
 }
 

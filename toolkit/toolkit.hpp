@@ -20,7 +20,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <source_location>
 #include <span>
 #include <stdexcept>
 #include <string_view>
@@ -104,7 +103,7 @@ class LayoutError : public std::logic_error {
 };
 // The result of a toolkit call that cannot fail with a correct layout: returned when it did not
 // fail, else a LayoutError naming the call's place in the program.
-int must(int result, std::source_location where = std::source_location::current());
+int must(int result, const char* file = __builtin_FILE(), int line = __builtin_LINE());
 
 class Toolkit {
  public:
