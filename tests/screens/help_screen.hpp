@@ -1,5 +1,5 @@
 #pragma once
-// What the help pages must show, cell by cell, and how the tests read it back from a shot.
+// What the help pages must show, cell by cell, checked through the shared screen reader.
 
 #include <gtest/gtest.h>
 
