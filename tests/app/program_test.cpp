@@ -5,8 +5,10 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "pc/headless.hpp"
+#include "tests/support/session.hpp"
 
 namespace ks {
 namespace {
@@ -26,16 +28,18 @@ struct Ending {
 // window closes.
 Ending run(std::optional<std::string> keyword, pc::AdapterType adapter = pc::AdapterType::VGA,
            std::size_t fail_from_block = 0, std::size_t kilobytes = 640) {
-  pc::HeadlessBackend backend({}, adapter);
-  pc::MachineOptions options;
+  testing::SessionOptions options;
+  options.keyword = std::move(keyword);
+  options.adapter = adapter;
   options.memory_kilobytes = kilobytes;
   options.printer_target = "/dev/null";
-  pc::Machine machine(backend, options);
-  if (fail_from_block != 0) machine.memory.fail_from_block(fail_from_block);
-  std::ostringstream out;
-  Program program(machine, out);
-  const int status = program.run(keyword);
-  return {status, out.str(), machine.display.mode(), program.session.write_protected};
+  testing::Session session("", options);
+  if (fail_from_block != 0) session.machine.memory.fail_from_block(fail_from_block);
+  session.run();
+  const int mode_after = session.machine.display.mode();
+  const std::uint8_t write_protected = session.program().session.write_protected;
+  const testing::Run run = session.finish();
+  return {run.status, run.out, mode_after, write_protected};
 }
 
 TEST(ProgramTest, OnlyTheExactKeywordSwitchesSavingOff) {

@@ -5,17 +5,17 @@
 #include <gtest/gtest.h>
 
 #include "tests/output/harness.hpp"
-#include "tests/screens/screen_reading.hpp"
 #include "tests/support/golden.hpp"
-#include "tests/support/run_script.hpp"
+#include "tests/support/screen.hpp"
+#include "tests/support/session.hpp"
 
 namespace ks::testing {
 namespace {
 
 const std::string kConvert = "key Enter\ntype 7777777\nkey Enter\n";
 
-RunOptions modern() {
-  RunOptions o;
+SessionOptions modern() {
+  SessionOptions o;
   o.keypad = &ModernKeypad;
   return o;
 }
@@ -34,13 +34,13 @@ TEST(ModernSession, SevenSevensPageToTheLastOfTheirPagesAndAreSavedAndPrinted) {
   EXPECT_NE(results_title_line(first).find(" Telephone Number: 7777777  16384 WORDS  page 1 "),
             std::string::npos)
       << results_title_line(first);
-  EXPECT_EQ(cells(first, 8, 6, 13, 16), "PPPPPPP  PPPPPPQ");
+  EXPECT_EQ(cells(first, k8x8, 6, 13, 16), "PPPPPPP  PPPPPPQ");
 
   const pc::Shot& last = run.shots.at("last");
   EXPECT_NE(results_title_line(last).find("16384 WORDS  page 196 "), std::string::npos)
       << results_title_line(last);
-  EXPECT_EQ(cells(last, 8, 6, 13, 44), "SSSSSSP  SSSSSSQ  SSSSSSR  SSSSSSS          ");
-  EXPECT_EQ(cells(last, 8, 6, 15, 7), "       ");
+  EXPECT_EQ(cells(last, k8x8, 6, 13, 44), "SSSSSSP  SSSSSSQ  SSSSSSR  SSSSSSS          ");
+  EXPECT_EQ(cells(last, k8x8, 6, 15, 7), "       ");
 
   // 2048 full lines of eight: an empty line before the closing rule.
   const std::string saved = read_file("SEVENS.TXT");
@@ -75,7 +75,7 @@ TEST(ModernSession, HelpShowsTheModernKeypad) {
 }
 
 TEST(ClassicSession, EightyKilobytesRunAConversionAndSixtyDoNot) {
-  RunOptions o;
+  SessionOptions o;
   o.memory_kilobytes = 80;
   const ks::testing::Run run =
       run_script(std::string("key Enter\ntype 4247288\nkey Enter\nshot page\n") +

@@ -16,7 +16,8 @@
 #include "app/program.hpp"
 #include "tests/output/harness.hpp"
 #include "tests/support/golden.hpp"
-#include "tests/support/run_script.hpp"
+#include "tests/support/screen.hpp"
+#include "tests/support/session.hpp"
 
 namespace ks::testing {
 namespace {
@@ -51,19 +52,17 @@ std::string full_report() {
 
 // The progress window's line of text (screen row 22, from the window's left frame).
 std::string progress_line(const pc::Shot& shot) {
-  return cells(shot, 22, 4, 66);
+  return cells(shot, k8x14, 4, 22, 66);
 }
 
 // Before any mode was chosen the entry is empty: both commands return without a window, and the
 // printer is not even looked at.
 TEST(Report, AnEmptyEntryIsRefusedSilently) {
   WorkFolder folder;
-  pc::HeadlessBackend backend({});
-  pc::MachineOptions mo;
-  mo.printer_target = (folder / "printer.prn").string();
-  pc::Machine machine(backend, mo);
-  std::ostringstream out;
-  Program program(machine, out);
+  SessionOptions options;
+  options.printer_target = (folder / "printer.prn").string();
+  Session session("", options);
+  Program& program = session.program();
   program.start_up();
   tk::must(program.toolkit.select_charset(2));
   program.output.print_list();
@@ -72,7 +71,7 @@ TEST(Report, AnEmptyEntryIsRefusedSilently) {
   EXPECT_EQ(program.output.PrinterDialog, 0);
   EXPECT_EQ(program.output.SaveDialog, 0);
   EXPECT_EQ(program.toolkit.current_charset(), 2);
-  EXPECT_EQ(backend.waits(), 0u);
+  EXPECT_EQ(session.backend.waits(), 0u);
   EXPECT_TRUE(fs::is_empty(folder.path()));
 }
 
@@ -167,19 +166,19 @@ struct DialogWatch {
 TEST(PrinterNotReady, DialogDiscardsKeysTypedBeforeItIgnoresEscAndCancels) {
   WorkFolder folder;
   DialogWatch watch;
-  HookedOptions options;
+  SessionOptions options;
   options.printer_target = (folder / "missing" / "printer.prn").string();
   options.on_wait = std::ref(watch);
-  const HookedRun run = run_hooked(kEntry2 +
-                                       "key F4\nahead Enter Enter\nshot dialog\n"
-                                       "key Esc\nkey Enter\nshot again\n"
-                                       "key Tab\nkey Enter\nshot after\n",
-                                   options);
+  const ks::testing::Run run = run_script(kEntry2 +
+                                              "key F4\nahead Enter Enter\nshot dialog\n"
+                                              "key Esc\nkey Enter\nshot again\n"
+                                              "key Tab\nkey Enter\nshot after\n",
+                                          options);
   // Two Enter typed ahead did not choose Try Again (no redraw), nor did Esc; Try Again with
   // the printer still away drew the work screen and the dialog again.
   EXPECT_EQ(watch.mark_kept, (std::vector<bool>{true, true, false, false}));
   const pc::Shot& dialog = run.shots.at("dialog");
-  EXPECT_EQ(cells(dialog, 9, 26, 29), "     Printer Not Ready       ");
+  EXPECT_EQ(cells(dialog, k8x14, 26, 9, 29), "     Printer Not Ready       ");
   EXPECT_TRUE(shows(dialog, "Try Again"));
   EXPECT_TRUE(shows(run.shots.at("again"), "Printer Not Ready"));
   // Cancel: no report, no progress window, the work screen again.
@@ -193,13 +192,13 @@ TEST(PrinterNotReady, DialogDiscardsKeysTypedBeforeItIgnoresEscAndCancels) {
 TEST(PrinterNotReady, TryAgainOnceThePrinterIsBackPrintsTheReport) {
   WorkFolder folder;
   const fs::path later = folder / "later";
-  HookedOptions options;
+  SessionOptions options;
   options.printer_target = (later / "printer.prn").string();
   options.on_wait = [&](pc::Machine& m) {
     if (!fs::exists(later) && screen_shows(m, "Printer Not Ready")) fs::create_directory(later);
   };
-  const HookedRun run =
-      run_hooked(kEntry2 + "key F4\nshot dialog\nkey Enter\nshot end\nkey Enter\n", options);
+  const ks::testing::Run run =
+      run_script(kEntry2 + "key F4\nshot dialog\nkey Enter\nshot end\nkey Enter\n", options);
   EXPECT_TRUE(shows(run.shots.at("dialog"), "Printer Not Ready"));
   EXPECT_TRUE(matches_golden(run.shots.at("dialog"), "output/printer_not_ready"));
   EXPECT_TRUE(shows(run.shots.at("end"), "Finished! Press a key"));
@@ -223,14 +222,15 @@ TEST(PrinterPipe, ACommandGetsTheWholeReportAndItsFailureIsShownWhenItComes) {
   };
   for (const Case& c : {Case{"|cat > piped.prn", ".  Finished! Press a key"},
                         Case{"|cat > piped.prn; exit 3", ".  Failed!   Press a key"}}) {
-    HookedOptions options;
+    SessionOptions options;
     options.printer_target = c.command;
     // Once the report is over, the test lets the command end before the next event; the
     // program shows its failure at the next wait for the key.
     options.on_wait = [](pc::Machine& m) {
       if (screen_shows(m, "Press a key")) settle(m.printer);
     };
-    const HookedRun run = run_hooked(kEntry2 + "key F4\nwait 1\nshot end\nkey Enter\n", options);
+    const ks::testing::Run run =
+        run_script(kEntry2 + "key F4\nwait 1\nshot end\nkey Enter\n", options);
     // The end of the job closed the pipe: cat saw the end of its input and wrote it all.
     EXPECT_EQ(read_file(folder / "piped.prn"),
               page_header("2      ", 3, 1) + "A        B        C        \n\r" + kRule + "\f")
@@ -242,7 +242,7 @@ TEST(PrinterPipe, ACommandGetsTheWholeReportAndItsFailureIsShownWhenItComes) {
 // A command that takes the job and does not end (it never reads): the report is handed over
 // and finished, and nothing waits for the command, neither the report nor the program's end.
 TEST(PrinterPipe, ACommandThatDoesNotEndHoldsNothingUp) {
-  RunOptions options;
+  SessionOptions options;
   options.printer_target = "|sleep 4";
   const auto start = std::chrono::steady_clock::now();
   const ks::testing::Run run = run_script(kEntry2 + "key F4\nshot end\nkey Enter\n", options);
@@ -257,7 +257,7 @@ TEST(PrinterPipe, ACommandThatDoesNotEndHoldsNothingUp) {
 TEST(PrinterPipe, ACommandStartedAgainBeginsItsJobWithThePageHeader) {
   WorkFolder folder;
   const std::string header = page_header("2      ", 3, 1);
-  HookedOptions options;
+  SessionOptions options;
   options.printer_target = "|cat >> piped.prn";
   bool armed = false, cleared = false;
   options.on_wait = [&](pc::Machine& m) {
@@ -266,7 +266,7 @@ TEST(PrinterPipe, ACommandStartedAgainBeginsItsJobWithThePageHeader) {
       m.printer.fail_beyond(std::nullopt), cleared = true;
     if (screen_shows(m, "Press a key")) settle(m.printer);
   };
-  const HookedRun run = run_hooked(
+  const ks::testing::Run run = run_script(
       kEntry2 + "key F4\nshot dialog\nkey Enter\nwait 1\nshot end\nkey Enter\n", options);
   EXPECT_TRUE(shows(run.shots.at("dialog"), "Printer Not Ready"));
   EXPECT_EQ(progress_line(run.shots.at("end")).substr(33, 24), ".  Finished! Press a key");
@@ -291,7 +291,7 @@ TEST(PrinterPipe, AReaderThatStopsReadingBringsTheDialogAndLosesNothing) {
   ::close(writer);
   std::string got;
   std::thread drain;
-  HookedOptions options;
+  SessionOptions options;
   options.printer_target = fifo.string();
   options.on_wait = [&](pc::Machine& m) {
     m.printer.set_write_timeout(std::chrono::milliseconds(200));
@@ -311,8 +311,8 @@ TEST(PrinterPipe, AReaderThatStopsReadingBringsTheDialogAndLosesNothing) {
       });
     }
   };
-  const HookedRun run =
-      run_hooked(kEntry2222222 + "key F4\nshot dialog\nkey Enter\nshot end\nkey Enter\n", options);
+  const ks::testing::Run run =
+      run_script(kEntry2222222 + "key F4\nshot dialog\nkey Enter\nshot end\nkey Enter\n", options);
   if (drain.joinable()) drain.join();
   ::close(reader);
   EXPECT_TRUE(shows(run.shots.at("dialog"), "Printer Not Ready"));
@@ -355,7 +355,7 @@ TEST(PrinterPipe, BrokenPipeShowsTheDialogAndTryAgainSendsTheFailedLineAgain) {
 
   std::string rest;
   std::thread second_reader;
-  HookedOptions options;
+  SessionOptions options;
   options.printer_target = fifo.string();
   options.on_wait = [&](pc::Machine& m) {
     if (!second_reader.joinable() && screen_shows(m, "Printer Not Ready")) {
@@ -378,8 +378,8 @@ TEST(PrinterPipe, BrokenPipeShowsTheDialogAndTryAgainSendsTheFailedLineAgain) {
       });
     }
   };
-  const HookedRun run =
-      run_hooked(kEntry2222222 + "key F4\nshot dialog\nkey Enter\nshot end\nkey Enter\n", options);
+  const ks::testing::Run run =
+      run_script(kEntry2222222 + "key F4\nshot dialog\nkey Enter\nshot end\nkey Enter\n", options);
   breaker.join();
   if (second_reader.joinable()) second_reader.join();
 
@@ -389,8 +389,8 @@ TEST(PrinterPipe, BrokenPipeShowsTheDialogAndTryAgainSendsTheFailedLineAgain) {
   const pc::Shot& end = run.shots.at("end");
   EXPECT_EQ(progress_line(end),
             "   Printing word #2187 of 2187 words.  Finished! Press a key      ");
-  EXPECT_EQ(cells(end, 21, 3, 3), "╔══");
-  EXPECT_EQ(cells(end, 23, 70, 1), "╝");
+  EXPECT_EQ(cells(end, k8x14, 3, 21, 3), "╔══");
+  EXPECT_EQ(cells(end, k8x14, 70, 23, 1), "╝");
   EXPECT_GT(taken_by_first, 0);
   // The second reader got the report from the start of the line that failed to its end: the
   // failed line was sent again whole, from its first result, so nothing was lost.
@@ -427,15 +427,15 @@ TEST(PrinterFault, TryAgainSendsTheFailedHeaderLineOrClosingRuleAgainWhole) {
   };
   for (const Case& c : cases) {
     WorkFolder folder;
-    HookedOptions options;
+    SessionOptions options;
     bool armed = false, cleared = false;
     options.on_wait = [&](pc::Machine& m) {
       if (!armed) m.printer.fail_beyond(c.limit), armed = true;
       if (!cleared && screen_shows(m, "Printer Not Ready"))
         m.printer.fail_beyond(std::nullopt), cleared = true;
     };
-    const HookedRun run =
-        run_hooked(kEntry2 + "key F4\nshot dialog\nkey Enter\nshot end\nkey Enter\n", options);
+    const ks::testing::Run run =
+        run_script(kEntry2 + "key F4\nshot dialog\nkey Enter\nshot end\nkey Enter\n", options);
     EXPECT_TRUE(shows(run.shots.at("dialog"), "Printer Not Ready")) << c.limit;
     EXPECT_EQ(progress_line(run.shots.at("end")).substr(33, 24), ".  Finished! Press a key")
         << c.limit;

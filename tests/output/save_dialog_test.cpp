@@ -9,7 +9,8 @@
 
 #include "tests/output/harness.hpp"
 #include "tests/support/golden.hpp"
-#include "tests/support/run_script.hpp"
+#include "tests/support/screen.hpp"
+#include "tests/support/session.hpp"
 
 namespace ks::testing {
 namespace {
@@ -27,10 +28,10 @@ const std::string kWorkedFile = "KeypadSpell   Telephone Number: 2          3 WO
 
 // The field's line in the dialog, and the two text lines of the message box.
 std::string field_line(const pc::Shot& shot) {
-  return cells(shot, 13, 12, 27);
+  return cells(shot, k8x14, 12, 13, 27);
 }
 std::string message_line(const pc::Shot& shot, int line) {
-  return cells(shot, 9 + line, 26, 17);
+  return cells(shot, k8x14, 26, 9 + line, 17);
 }
 bool dialog_open(const pc::Shot& shot) {
   return shows(shot, "File Name :");
@@ -73,7 +74,7 @@ TEST_F(SaveDialog, SavingBeforeAnyConversionWritesAnEmptyList) {
 }
 
 TEST_F(SaveDialog, WriteProtectedRunShowsTheTwoLineMessageAndNoDialog) {
-  RunOptions options;
+  SessionOptions options;
   options.keyword = "TALLPINE";
   const ks::testing::Run run = run_script(
       kEntry2 + "key F5\nshot message\nkey Esc\nshot esc\nkey Enter\nshot after\n", options);
@@ -156,9 +157,9 @@ class DiskFullAfter : public SaveIo {
 TEST_F(SaveDialog, FullDiskShowsCantWriteFileAndKeepsTheOldFile) {
   write_file("LIST.TXT", "old");
   DiskFullAfter full;
-  HookedOptions options;
+  SessionOptions options;
   options.save_io = &full;
-  const HookedRun run = run_hooked(
+  const ks::testing::Run run = run_script(
       kEntry2 + "key F5\ntype LIST.TXT\nkey Enter\nshot message\nkey Enter\nshot after\n", options);
   const pc::Shot& message = run.shots.at("message");
   EXPECT_EQ(message_line(message, 0), " Can't write file");  // all 17 columns
@@ -188,11 +189,11 @@ TEST_F(SaveDialog, ASignalDuringASaveLetsItFinishAndEndsTheRun) {
     if (existing) write_file("LIST.TXT", "old");
     io.signal = existing ? SIGINT : SIGTERM;
     io.raised = false;
-    HookedOptions options;
+    SessionOptions options;
     options.save_io = &io;
     options.catch_stop_signals = true;
-    const HookedRun run =
-        run_hooked(kEntry2 + "key F5\ntype LIST.TXT\nkey Enter\nshot after\nkey F10\n", options);
+    const ks::testing::Run run =
+        run_script(kEntry2 + "key F5\ntype LIST.TXT\nkey Enter\nshot after\nkey F10\n", options);
     EXPECT_TRUE(io.raised);
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("Normal Termination"), std::string::npos);

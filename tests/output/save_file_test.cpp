@@ -15,6 +15,7 @@
 
 #include "output/output.hpp"
 #include "tests/output/harness.hpp"
+#include "tests/support/session.hpp"
 
 namespace ks::testing {
 namespace {

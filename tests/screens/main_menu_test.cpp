@@ -8,8 +8,9 @@
 #include <string>
 
 #include "screens/main_menu.hpp"
-#include "tests/screens/screen_reading.hpp"
 #include "tests/support/golden.hpp"
+#include "tests/support/screen.hpp"
+#include "tests/support/session.hpp"
 
 namespace ks::testing {
 namespace {
@@ -33,7 +34,7 @@ int lit_entry(const pc::Shot& shot) {
 }
 
 std::string description(const pc::Shot& shot) {
-  return cells(shot, 14, 23, 17, 31);
+  return cells(shot, k8x14, 23, 17, 31);
 }
 
 TEST(MainMenu, AtStart) {
@@ -42,8 +43,8 @@ TEST(MainMenu, AtStart) {
   const pc::Shot& shot = run.shots.at("menu");
   EXPECT_EQ(lit_entry(shot), 1);
   EXPECT_EQ(description(shot), "convert a phone number to words");
-  EXPECT_NE(row14(shot, 5).find(" KEYPADSPELL "), std::string::npos) << row14(shot, 5);
-  EXPECT_NE(row14(shot, 9).find("MENU"), std::string::npos) << row14(shot, 9);
+  EXPECT_NE(row(shot, k8x14, 5).find(" KEYPADSPELL "), std::string::npos) << row(shot, k8x14, 5);
+  EXPECT_NE(row(shot, k8x14, 9).find("MENU"), std::string::npos) << row(shot, k8x14, 9);
   // Each entry from the left of its row, padded to the box's 24 interior cells; the empty
   // entry is a double line across the row.
   for (std::size_t entry = 1; entry <= 4; ++entry) {
@@ -53,7 +54,7 @@ TEST(MainMenu, AtStart) {
       for (int i = 0; i < 24; ++i) expected += "\u2550";
     }
     expected.resize(std::max<std::size_t>(expected.size(), 24), ' ');
-    EXPECT_EQ(cells(shot, 14, 27, 9 + static_cast<int>(entry), 24), expected) << entry;
+    EXPECT_EQ(cells(shot, k8x14, 27, 9 + static_cast<int>(entry), 24), expected) << entry;
   }
   EXPECT_TRUE(icon_at(shot, 160, 136));
   EXPECT_TRUE(matches_golden(shot, "screens/menu_start"));
@@ -119,11 +120,11 @@ TEST(MainMenu, AfterWordModeTheBarStaysOnIt) {
   EXPECT_TRUE(matches_golden(menu, "screens/menu_after_word_mode"));
 
   const pc::Shot& fresh = run.shots.at("fresh");
-  EXPECT_EQ(cells(fresh, 14, 12, 4, 25), "            Word: _______");
+  EXPECT_EQ(cells(fresh, k8x14, 12, 4, 25), "            Word: _______");
   EXPECT_NE(results_title_line(fresh).find(" Word:          0 NUMBERS  page 1 "), std::string::npos)
       << results_title_line(fresh);
   const pc::Shot& other = run.shots.at("other");
-  EXPECT_EQ(cells(other, 14, 12, 4, 25), "Telephone Number: _______");
+  EXPECT_EQ(cells(other, k8x14, 12, 4, 25), "Telephone Number: _______");
   EXPECT_NE(results_title_line(other).find(" Telephone Number:          0 WORDS  page 1 "),
             std::string::npos)
       << results_title_line(other);

@@ -9,28 +9,26 @@
 #include <string>
 
 #include "app/program.hpp"
+#include "pc/cp437.hpp"
 #include "screens/charsets/character_sets.hpp"
 #include "screens/colours.hpp"
 #include "screens/resources.hpp"
-#include "tests/screens/screen_reading.hpp"
 #include "tests/support/golden.hpp"
+#include "tests/support/screen.hpp"
+#include "tests/support/session.hpp"
 
 namespace ks::testing {
 namespace {
 
 // A program built for the test and started up: the toolkit holds whatever start-up registered.
 struct Started {
-  Started() : backend({}), machine(backend), program(machine, out) { program.start_up(); }
-  pc::Shot shot() const {
-    return {machine.display.pixels(), machine.display.cursor(),
-            machine.screen_reader.read(machine.display)};
-  }
+  Started() : program(session.program()) { program.start_up(); }
+  pc::Shot shot() const { return shot_of(machine); }
   tk::Toolkit& toolkit() { return program.toolkit; }
 
-  pc::HeadlessBackend backend;
-  pc::Machine machine;
-  std::ostringstream out;
-  Program program;
+  Session session;
+  pc::Machine& machine = session.machine;
+  Program& program;
 };
 
 // Whether the 8 x 14 cell with its top-left pixel at (x, y) shows exactly these rows.
@@ -119,7 +117,7 @@ TEST(Resources, FrameStyle10WithAndWithoutTitle) {
   for (int column = 46; column <= 75; ++column) expect_piece(column, 12, 224, colour::WorkFrame);
 
   // With a title: " TITLE " in a gap of the band, closed by a stroke on each side.
-  const std::string top = cells(shot, 14, 5, 4, 32);
+  const std::string top = cells(shot, k8x14, 5, 4, 32);
   const std::size_t title = pc::decode_utf8(top).find(U" TITLE ");
   ASSERT_NE(title, std::u32string::npos) << top;
   const int first = 5 + static_cast<int>(title);  // the blank before the title

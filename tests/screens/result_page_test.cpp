@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "engine/engine.hpp"
-#include "tests/screens/screen_reading.hpp"
 #include "tests/support/golden.hpp"
+#include "tests/support/screen.hpp"
+#include "tests/support/session.hpp"
 
 namespace ks::testing {
 namespace {
@@ -38,7 +39,7 @@ void expect_page(const pc::Shot& shot, const std::vector<std::string>& results, 
                                                      results[n - 1]);
   }
   for (int line = 0; line < 27; ++line)
-    EXPECT_EQ(cells(shot, 8, 5, 13 + line, 55), lines[static_cast<std::size_t>(line)])
+    EXPECT_EQ(cells(shot, k8x8, 5, 13 + line, 55), lines[static_cast<std::size_t>(line)])
         << "page " << page << ", line " << line;
 }
 
@@ -63,7 +64,7 @@ TEST(ResultPages, PagesOf4247288) {
       << results_title_line(page1);
   EXPECT_EQ(result_at(page1, 1, 0), "GAGPATT");
   expect_page(page1, results, 1);
-  EXPECT_EQ(cells(page1, 14, 12, 4, 25), "Telephone Number: 4247288");
+  EXPECT_EQ(cells(page1, k8x14, 12, 4, 25), "Telephone Number: 4247288");
   EXPECT_TRUE(matches_golden(page1, "screens/page1_4247288"));
 
   const pc::Shot& page12 = run.shots.at("page12");

@@ -5,8 +5,9 @@
 
 #include <set>
 
-#include "tests/screens/screen_reading.hpp"
 #include "tests/support/golden.hpp"
+#include "tests/support/screen.hpp"
+#include "tests/support/session.hpp"
 
 namespace ks::testing {
 namespace {
@@ -32,7 +33,7 @@ std::string page_of(const pc::Shot& shot) {
 const Dictionary kWords(ClassicKeypad, "gagpatt\nhaircut\nicisCVV\nzzz\n");
 
 TEST(WordsOnThePages, MarkedResultsStandInTheirOwnColourAndF6JumpsToThem) {
-  RunOptions o;
+  SessionOptions o;
   o.dictionary = &kWords;
   const auto run = run_script(
       "key Enter\ntype 4247288\nkey Enter\nshot p1\n"
@@ -55,11 +56,11 @@ TEST(WordsOnThePages, MarkedResultsStandInTheirOwnColourAndF6JumpsToThem) {
   EXPECT_NE(results_title_line(run.shots.at("jump1"))
                 .find(" Telephone Number: 4247288  2187 WORDS  page 12 "),
             std::string::npos);
-  EXPECT_EQ(cells(run.shots.at("jump1"), 8, 36, 40, 22), "Press PageUp or PageDn");
+  EXPECT_EQ(cells(run.shots.at("jump1"), k8x8, 36, 40, 22), "Press PageUp or PageDn");
 }
 
 TEST(WordsOnThePages, F6ClicksWhenNoPageHoldsAWordAndDoesNothingWithoutWords) {
-  RunOptions o;
+  SessionOptions o;
   o.dictionary = &kWords;
   const std::string script =
       "key Enter\ntype 2222222\nkey Enter\nkey PageDown\nshot before\nkey F6\nshot after\n";

@@ -10,8 +10,9 @@
 #include <string>
 
 #include "app/program.hpp"
-#include "tests/screens/screen_reading.hpp"
 #include "tests/support/golden.hpp"
+#include "tests/support/screen.hpp"
+#include "tests/support/session.hpp"
 
 namespace ks::testing {
 namespace {
@@ -20,7 +21,7 @@ constexpr const char* kNumberMode = "key Enter\n";
 constexpr const char* kWordMode = "key Down\nkey Enter\n";
 
 std::string field(const pc::Shot& shot) {
-  return cells(shot, 14, 12, 4, 25);
+  return cells(shot, k8x14, 12, 4, 25);
 }
 bool title_has(const pc::Shot& shot, const std::string& title) {
   return results_title_line(shot).find(title) != std::string::npos;
@@ -43,16 +44,16 @@ TEST_P(EmptyWorkScreen, ShowsFrameButtonsFieldAndBlankResults) {
   const auto run = run_script(std::string(c.choose) + "shot work\n");
   ASSERT_EQ(run.status, 0);
   const pc::Shot& shot = run.shots.at("work");
-  EXPECT_NE(row14(shot, 1).find(" KEYPADSPELL "), std::string::npos) << row14(shot, 1);
+  EXPECT_NE(row(shot, k8x14, 1).find(" KEYPADSPELL "), std::string::npos) << row(shot, k8x14, 1);
   EXPECT_EQ(field(shot), c.field);
-  EXPECT_EQ(cells(shot, 14, 65, 6, 12), " print [F4] ");
-  EXPECT_EQ(cells(shot, 14, 65, 11, 11), " save [F5] ");
-  EXPECT_EQ(cells(shot, 14, 65, 16, 11), " help [F1] ");
-  EXPECT_EQ(cells(shot, 14, 65, 21, 12), " exit [F10] ");
+  EXPECT_EQ(cells(shot, k8x14, 65, 6, 12), " print [F4] ");
+  EXPECT_EQ(cells(shot, k8x14, 65, 11, 11), " save [F5] ");
+  EXPECT_EQ(cells(shot, k8x14, 65, 16, 11), " help [F1] ");
+  EXPECT_EQ(cells(shot, k8x14, 65, 21, 12), " exit [F10] ");
   EXPECT_TRUE(title_has(shot, c.title)) << results_title_line(shot);
-  EXPECT_EQ(cells(shot, 8, 36, 40, 22), "Press PageUp or PageDn");
+  EXPECT_EQ(cells(shot, k8x8, 36, 40, 22), "Press PageUp or PageDn");
   for (int line = 13; line <= 39; ++line)
-    EXPECT_EQ(cells(shot, 8, 5, line, 55), std::string(55, ' ')) << "line " << line;
+    EXPECT_EQ(cells(shot, k8x8, 5, line, 55), std::string(55, ' ')) << "line " << line;
   EXPECT_TRUE(icon_at(shot, 368, 39));
   EXPECT_TRUE(matches_golden(shot, std::string("screens/work_empty_") + c.name));
 }
@@ -73,7 +74,7 @@ TEST(WorkScreen, WordToNumberOfHaircut) {
   EXPECT_EQ(field(shot), "            Word: HAIRCUT");
   EXPECT_TRUE(title_has(shot, " Word: HAIRCUT  1 NUMBERS  page 1 ")) << results_title_line(shot);
   EXPECT_EQ(result_at(shot, 1, 0), "4247288");
-  EXPECT_EQ(cells(shot, 8, 5, 13, 55), " 4247288" + std::string(47, ' '));
+  EXPECT_EQ(cells(shot, k8x8, 5, 13, 55), " 4247288" + std::string(47, ' '));
   EXPECT_TRUE(matches_golden(shot, "screens/word_haircut"));
 }
 
@@ -103,7 +104,7 @@ TEST_P(UntouchedEntry, ConvertsSevenBlanks) {
   ASSERT_EQ(run.status, 0);
   const pc::Shot& shot = run.shots.at("result");
   EXPECT_TRUE(title_has(shot, c.title)) << results_title_line(shot);
-  EXPECT_EQ(cells(shot, 8, 5, 13, 55), std::string(55, ' '));
+  EXPECT_EQ(cells(shot, k8x8, 5, 13, 55), std::string(55, ' '));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -136,7 +137,7 @@ TEST_P(Command, ClicksRunsAndDrawsTheSamePageAgain) {
   const CommandCase& c = GetParam();
   int prints = 0, saves = 0;
   std::size_t clicks_at_command = 0;  // the clicks sounded when the command began
-  RunOptions options;
+  SessionOptions options;
   options.prepare = [&](Program& program) {
     const auto clicks_now = [&program] {
       ks::testing::Run sounded;
@@ -198,7 +199,7 @@ TEST(WorkScreen, PageDirectionFollowsTheLastPageKey) {
   for (const Case& c : {Case{"key PageUp", 1}, Case{"key PageDown\nkey PageUp", 1},
                         Case{"key PageUp\nkey PageDown", 0}, Case{"key PageDown 30", 0}}) {
     int seen = -1;
-    RunOptions options;
+    SessionOptions options;
     options.prepare = [&](Program& program) {
       program.work_screen.print_list = [&] { seen = program.session.pages.PageDirection; };
     };
@@ -214,7 +215,7 @@ TEST(WorkScreen, ExitButtonAndF10ReturnToTheMenu) {
     const auto run = run_script(std::string(kOnPage3) + keys + "\nshot menu\n");
     ASSERT_EQ(run.status, 0);
     const pc::Shot& menu = run.shots.at("menu");
-    EXPECT_EQ(cells(menu, 14, 23, 17, 31), "convert a phone number to words") << keys;
+    EXPECT_EQ(cells(menu, k8x14, 23, 17, 31), "convert a phone number to words") << keys;
     EXPECT_EQ(cell_background(menu, 27, 10), 15) << keys;  // the bar on NUMBER TO WORD MODE
   }
 }
@@ -222,10 +223,8 @@ TEST(WorkScreen, ExitButtonAndF10ReturnToTheMenu) {
 TEST(WorkScreen, ProcessingWindow) {
   // The window stands only while a conversion runs, between two waits for input: it is drawn
   // here by itself on the work screen of a program built for the test.
-  pc::HeadlessBackend backend({});
-  pc::Machine machine(backend);
-  std::ostringstream out;
-  Program program(machine, out);
+  Session s;
+  Program& program = s.program();
   program.start_up();
   program.session.ConversionMode = Mode::NumberToWords;
   // As after the user has typed 4247288 and pressed Enter.
@@ -234,11 +233,10 @@ TEST(WorkScreen, ProcessingWindow) {
   program.work_screen.draw_work_screen();
   program.work_screen.refresh_page();
   program.work_screen.show_processing_window();
-  pc::Shot shot{machine.display.pixels(), machine.display.cursor(),
-                machine.screen_reader.read(machine.display)};
-  EXPECT_EQ(cells(shot, 14, 31, 13, 18), " Processing . . . ");
+  const pc::Shot shot = shot_of(s.machine);
+  EXPECT_EQ(cells(shot, k8x14, 31, 13, 18), " Processing . . . ");
   EXPECT_EQ(
-      cells(shot, 14, 25, 12, 30), "\u2554" + [] {
+      cells(shot, k8x14, 25, 12, 30), "\u2554" + [] {
         std::string s;
         for (int i = 0; i < 28; ++i) s += "\u2550";
         return s;

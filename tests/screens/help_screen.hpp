@@ -1,5 +1,5 @@
 #pragma once
-// What the help pages must show, cell by cell, and how the tests read it back from a shot.
+// What the help pages must show, cell by cell, checked through the shared screen reader.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "pc/cp437.hpp"
 #include "pc/headless.hpp"
-#include "tests/support/run_script.hpp"
+#include "tests/support/screen.hpp"
 
 namespace helptest {
 
@@ -20,14 +20,8 @@ inline constexpr int WordToNumber = 2;
 inline constexpr int kInteriorLeft = 5, kInteriorTop = 3;
 inline constexpr int kKeypadLeft = 35, kKeypadTop = 6;
 
-// `count` cells of the 8 x 14 grid from screen cell (column, row), both counted from 1.
-inline std::string cells(const pc::Shot& shot, int column, int row, std::size_t count) {
-  const std::u32string line = pc::decode_utf8(ks::testing::row14(shot, row));
-  std::string out;
-  for (const char32_t c : line.substr(static_cast<std::size_t>(column - 1), count))
-    pc::append_utf8(out, c);
-  return out;
-}
+using ks::testing::cells;
+using ks::testing::k8x14;
 
 // A row of a window: the text that starts at column `column` of its interior row `row` (both
 // from 0), then blanks up to `width` cells from `column`.
@@ -44,19 +38,20 @@ inline void expect_lines(const pc::Shot& shot, int left, int top, const std::vec
     wide.resize(static_cast<std::size_t>(l.width), U' ');
     std::string expected;
     for (const char32_t c : wide) pc::append_utf8(expected, c);
-    EXPECT_EQ(cells(shot, left + l.column, top + l.row, wide.size()), expected)
+    EXPECT_EQ(cells(shot, k8x14, left + l.column, top + l.row, static_cast<int>(wide.size())),
+              expected)
         << "row " << l.row << " of the window at (" << left << ", " << top << ")";
   }
 }
 
 // The backdrop's top row and the help window's frame with its title.
 inline void expect_help_frame(const pc::Shot& shot) {
-  EXPECT_EQ(cells(shot, 1, 1, 80), std::string(80, ' '));
-  EXPECT_EQ(cells(shot, 1, 2, 80),
+  EXPECT_EQ(cells(shot, k8x14, 1, 1, 80), std::string(80, ' '));
+  EXPECT_EQ(cells(shot, k8x14, 1, 2, 80),
             "   ╔═════════════════════════════╡  H E L P  ╞══════════════════════════════╗   ");
   std::string bottom = "╚";
   for (int i = 0; i < 72; ++i) bottom += "═";
-  EXPECT_EQ(cells(shot, 4, 23, 74), bottom + "╝");
+  EXPECT_EQ(cells(shot, k8x14, 4, 23, 74), bottom + "╝");
 }
 
 inline const std::vector<Line> kIntroNumberToWords = {

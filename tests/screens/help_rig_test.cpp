@@ -1,5 +1,5 @@
-// The help driven directly, as the work screen calls it: a session and the help on a headless
-// machine, for what the whole program does not show (window handles, a mode without texts).
+// The help driven directly, as the work screen calls it, in a program started up but not run,
+// for what the whole program does not show (window handles, a mode without texts).
 
 #include <gtest/gtest.h>
 
@@ -9,26 +9,21 @@
 #include "pc/headless.hpp"
 #include "screens/help.hpp"
 #include "screens/resources.hpp"
-#include "tests/help/help_screen.hpp"
+#include "tests/screens/help_screen.hpp"
+#include "tests/support/session.hpp"
 
 namespace {
 
 using namespace helptest;
 
+// The program started up, then its help shown by itself.
 struct HelpRig {
   HelpRig(const std::string& script, int mode)
-      : backend(pc::parse_script(script)),
-        machine(backend),
-        kit(machine),
-        session(machine, kit, engine),
-        help(session) {
-    kit.initialise();
-    tk::must(kit.set_video_mode(pc::kGraphicsMode));
-    ks::register_character_sets(kit);
-    kit.mouse_reset();
+      : session(script), kit(session.program().toolkit), help(session.program().help) {
+    session.program().start_up();
     // The work screen leaves its bold set current when it calls help.
     tk::must(kit.select_charset(ks::BoldSet));
-    session.ConversionMode = static_cast<ks::Mode>(mode);
+    session.program().session.ConversionMode = static_cast<ks::Mode>(mode);
   }
 
   // True when help returned; false when the script ran out while help still waited.
@@ -41,14 +36,11 @@ struct HelpRig {
     }
   }
 
-  const pc::Shot& shot(const std::string& name) const { return backend.shots().at(name); }
+  const pc::Shot& shot(const std::string& name) const { return session.backend.shots().at(name); }
 
-  pc::HeadlessBackend backend;
-  pc::Machine machine;
-  tk::Toolkit kit;
-  ks::Engine engine;
-  ks::Session session;
-  ks::HelpScreens help;
+  ks::testing::Session session;
+  tk::Toolkit& kit;
+  ks::HelpScreens& help;
 };
 
 // Every visit opens the same three windows and closes them all again, from either page.
@@ -98,12 +90,12 @@ TEST(HelpUnknownMode, ShowsEmptyTexts) {
     EXPECT_FALSE(rig.run());
     const pc::Shot& one = rig.shot("one");
     for (int row = 0; row < 16; ++row)
-      EXPECT_EQ(cells(one, kInteriorLeft, kInteriorTop + row, 72), std::string(72, ' '));
+      EXPECT_EQ(cells(one, k8x14, kInteriorLeft, kInteriorTop + row, 72), std::string(72, ' '));
     expect_lines(one, kInteriorLeft, kInteriorTop, kPageOneRest);
     const pc::Shot& two = rig.shot("two");
     expect_lines(two, kInteriorLeft, kInteriorTop, kPageTwoTable);
     for (int row = 1; row <= 9; ++row)
-      EXPECT_EQ(cells(two, kKeypadLeft + 1, kKeypadTop + row, 35), std::string(35, ' '));
+      EXPECT_EQ(cells(two, k8x14, kKeypadLeft + 1, kKeypadTop + row, 35), std::string(35, ' '));
   }
 }
 

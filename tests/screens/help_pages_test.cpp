@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/help/help_screen.hpp"
+#include "tests/screens/help_screen.hpp"
 #include "tests/support/golden.hpp"
-#include "tests/support/run_script.hpp"
+#include "tests/support/session.hpp"
 
 namespace {
 
@@ -107,7 +107,7 @@ TEST_P(HelpStates, EndWhereTheyShouldWithAClickForEachChange) {
   const ks::testing::Run run = ks::testing::run_script(script);
   const pc::Shot& end = run.shots.at("end");
 
-  const std::string buttons = cells(end, 59, 20, 13);
+  const std::string buttons = cells(end, k8x14, 59, 20, 13);
   Ends ends = Ends::WorkScreen;
   if (buttons == "║ page down ║") ends = Ends::PageOne;
   if (buttons.starts_with("║ page up ║")) ends = Ends::PageTwo;
@@ -117,8 +117,9 @@ TEST_P(HelpStates, EndWhereTheyShouldWithAClickForEachChange) {
   if (ends == Ends::WorkScreen) {
     // Drawn again with the same entry and the same page of results as before help.
     const pc::Shot& before = run.shots.at("before");
-    EXPECT_EQ(ks::testing::grid(end, 14), ks::testing::grid(before, 14));
-    EXPECT_EQ(ks::testing::grid(end, 8), ks::testing::grid(before, 8));
+    EXPECT_EQ(ks::testing::lines(end, k8x14), ks::testing::lines(before, k8x14));
+    EXPECT_EQ(ks::testing::lines(end, ks::testing::k8x8),
+              ks::testing::lines(before, ks::testing::k8x8));
     EXPECT_TRUE(end.pixels == before.pixels);
   }
 }
