@@ -49,6 +49,7 @@ class Backend {
 struct MachineOptions {
   std::size_t memory_kilobytes = 640;
   std::string printer_target = "keypadspell.prn";
+  PrintoutFormat printer_format = PrintoutFormat::Raw;
   bool mute = false;
   bool mouse_present = true;
 };

@@ -61,6 +61,9 @@ bool write_all(int fd, const std::uint8_t* data, std::size_t size) {
 Printer::Printer(std::string target) : target_(std::move(target)) {}
 
 Printer::~Printer() {
+  // A job that the program did not end (the window closed while printing) still gives what was
+  // printed so far.
+  if (printout_ && !printout_->empty()) deliver_printout();
   close();
 }
 
@@ -121,6 +124,9 @@ void Printer::close() {
 }
 
 std::uint8_t Printer::status() {
+  if (printout_ && printout_->format() == PrintoutFormat::Pdf && takes_new_files(target_)) {
+    return new_file_status();
+  }
   if (!open()) return 0x00;
   if (device_) {
     int lp_status = 0;
@@ -139,6 +145,11 @@ bool Printer::write(std::span<const std::uint8_t> bytes) {
     job_failed_ = true;
     close();
     return false;
+  }
+  if (printout_) {
+    printout_->take(bytes);
+    written_ += bytes.size();
+    return true;
   }
   if (!open()) {
     job_failed_ = true;
@@ -164,6 +175,7 @@ bool Printer::write(std::string_view text) {
 }
 
 bool Printer::end_job() {
+  if (printout_ && !deliver_printout()) job_failed_ = true;
   const bool ok = close_checked() && !job_failed_;
   job_failed_ = false;
   return ok;

@@ -6,10 +6,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "pc/printout.hpp"
 
 namespace pc {
 
@@ -23,6 +26,13 @@ class Printer {
   Printer& operator=(const Printer&) = delete;
 
   const std::string& target() const { return target_; }
+
+  // What the target receives (pc/printout.hpp): the raw bytes (the default), or the sheets of an
+  // emulated 80-column printer as text or PDF, one document a job, handed over by end_job.
+  void set_format(PrintoutFormat format);
+  PrintoutFormat format() const;
+  // Why the last document could not be made (no monospace font for a PDF), empty otherwise.
+  const std::string& printout_error() const { return printout_error_; }
 
   // The status register. For a file or a command, bit 3 is set when the target can be opened and
   // written; for a parallel port, it is the port's own status.
@@ -47,7 +57,9 @@ class Printer {
  private:
   bool open();
   void close();
-  bool close_checked();  // close(), telling whether the target reported success
+  bool close_checked();     // close(), telling whether the target reported success
+  bool deliver_printout();  // the job's document to the target; true when it got there whole
+  std::uint8_t new_file_status() const;  // the readiness of a target that takes new files
 
   std::string target_;
   int fd_ = -1;
@@ -56,6 +68,8 @@ class Printer {
   bool job_failed_ = false;  // a write since the last end_job failed
   std::size_t written_ = 0;  // bytes written, for fail_beyond
   std::optional<std::size_t> fail_beyond_;
+  std::unique_ptr<Printout> printout_;  // null: raw bytes straight to the target
+  std::string printout_error_;
 };
 
 }  // namespace pc
