@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 
+#include "app/desktop.hpp"
 #include "app/options.hpp"
 #include "app/program.hpp"
 #include "engine/engine.hpp"
@@ -93,6 +94,9 @@ std::unique_ptr<pc::Backend> make_backend(const Options& o, std::ostream& err) {
     sdl.scale = o.scale;
     sdl.square_pixels = o.square_pixels;
     sdl.mute = o.mute;
+    sdl.fullscreen = o.fullscreen;
+    sdl.icon_size = 64;
+    sdl.icon_rgba = icon_rgba(sdl.icon_size);
     return std::make_unique<pc::SdlBackend>(sdl);
   }
   std::vector<pc::ScriptEvent> script;
@@ -153,11 +157,18 @@ int program_entry(const std::vector<std::string>& args, std::ostream& out, std::
   pc::MachineOptions machine_options;
   machine_options.memory_kilobytes = o.memory_kilobytes;
   machine_options.printer_target = o.printer_target;
+  machine_options.printer_format = pc::printout_format_for(o.printer_target, o.printer_format);
   machine_options.mute = o.mute;
   pc::Machine machine(*backend, machine_options);
   Program program(machine, out, *o.keypad);
   try {
-    return program.run(o.keyword);
+    const int status = program.run(o.keyword);
+    // The window's own back end says why it found no display; the message of status 1 is the
+    // original's, so the reason goes beside it, on standard error.
+    if (const auto* sdl = dynamic_cast<const pc::SdlBackend*>(backend);
+        sdl && status == 1 && !sdl->no_window_reason().empty())
+      err << "keypadspell: no window could be opened: " << sdl->no_window_reason() << '\n';
+    return status;
   } catch (const std::exception& e) {
     err << "keypadspell: " << e.what() << '\n';
     return kInternalError;
