@@ -466,11 +466,10 @@ void SdlBackend::open_window(Machine& machine) {
     factor = fitting_factor({usable.w, usable.h}, options_.square_pixels);
   }
   const PixelSize size = window_size(factor, options_.square_pixels);
-  w->window =
-      SDL_CreateWindow("KeypadSpell", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
-                       size.height,
-                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                           (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+  w->window = SDL_CreateWindow("KeypadSpell", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               size.width, size.height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                   (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
   if (!w->window) throw std::runtime_error(sdl_error("cannot open the window"));
   const PixelSize smallest = picture_shape(options_.square_pixels);
   SDL_SetWindowMinimumSize(w->window, smallest.width / 2, smallest.height / 2);
@@ -721,8 +720,8 @@ void SdlBackend::present_if_needed(Machine& machine) {
 void SdlBackend::set_window_icon() {
   const int n = options_.icon_size;
   if (n <= 0 || options_.icon_rgba.size() != static_cast<std::size_t>(n) * n * 4) return;
-  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
-      options_.icon_rgba.data(), n, n, 32, n * 4, SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(options_.icon_rgba.data(), n, n, 32, n * 4,
+                                                         SDL_PIXELFORMAT_RGBA32);
   if (!icon) return;  // a window without its icon is still the program
   SDL_SetWindowIcon(window_->window, icon);
   SDL_FreeSurface(icon);
