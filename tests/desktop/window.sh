@@ -28,6 +28,10 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 
+# In a sanitizer build, SDL's system libraries (D-Bus, Mesa) leave allocations behind at exit that
+# are theirs to free: such reports do not change the status, and a leak through our own code
+# fails the test below.
+export LSAN_OPTIONS="exitcode=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 (cd "$work/cwd" && exec env SDL_VIDEODRIVER=x11 "$program" --fullscreen --mute >"$work/out.txt" 2>"$work/err.txt") &
 pid=$!
 # The window that SDL makes first may be made again when the renderer starts; the one that stays
@@ -71,4 +75,5 @@ kill -TERM $pid
 wait $pid
 status=$?
 [ $status -eq 0 ] || fail "status $status after SIGTERM: $(cat "$work/err.txt")"
+! grep -Eq ' in (ks|pc|tk)::' "$work/err.txt" || fail "a leak through our code: $(cat "$work/err.txt")"
 echo "PASS: class, icon, full screen and Ctrl+F5"

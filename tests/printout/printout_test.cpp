@@ -12,6 +12,12 @@
 #include "app/entry.hpp"
 #include "pc/printer.hpp"
 
+// In a sanitizer build: fontconfig loses a few bytes of its own while it parses its configuration
+// (the first font lookup of the process), which is its to free, not ours.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+
 namespace pc {
 namespace {
 
