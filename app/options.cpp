@@ -3,7 +3,6 @@
 #include <getopt.h>
 
 #include <charconv>
-#include <span>
 #include <string_view>
 
 namespace ks {
@@ -184,8 +183,8 @@ std::string refusal(std::string_view arg, int optopt_code) {
     const char letter = optopt_code > 0 && optopt_code < 128 ? static_cast<char>(optopt_code) : '?';
     return std::string("unknown option '-") + letter + "'; see keypadspell --help";
   }
-  const std::string_view name =
-      arg.substr(2, arg.find('=') - std::min(arg.find('='), std::size_t{2}));
+  std::string_view name = arg.substr(2);
+  name = name.substr(0, name.find('='));
   std::string matches;
   int count = 0;
   for (const OptionSpec& spec : kOptions) {
