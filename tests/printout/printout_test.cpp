@@ -67,9 +67,12 @@ std::vector<std::string> split(const std::string& text, char separator) {
 }
 
 // The whole program, headless: 4247288 converted (2187 results) and printed to `target`.
-int print_2187(const fs::path& folder, const std::string& target, const std::string& format = {}) {
+// `during` is typed ahead while the report prints ("x x Esc": two keys, then Esc aborts).
+int print_2187(const fs::path& folder, const std::string& target, const std::string& format = {},
+               const std::string& during = {}) {
   const fs::path script = folder / "print.txt";
-  std::ofstream(script) << "key Enter\ntype 4247288\nkey Enter\nkey F4\nkey Enter\n";
+  std::ofstream(script) << "key Enter\ntype 4247288\nkey Enter\nkey F4\n"
+                        << (during.empty() ? "" : "ahead " + during + "\n") << "key Enter\n";
   std::vector<std::string> args = {"--headless", "--script=" + script.string(),
                                    "--printer=" + target};
   if (!format.empty()) args.push_back("--printer-format=" + format);
@@ -129,6 +132,26 @@ TEST(Printout, TheTextOf2187ResultsIsFivePagesOfNineALine) {
   // A second report is added after the first, as raw bytes would be.
   ASSERT_EQ(print_2187(folder.path(), target.string()), 0);
   EXPECT_EQ(read_file(target), text + text);
+}
+
+TEST(Printout, AnAbortedReportGivesThePageAsFarAsItWasPrinted) {
+  Folder folder;
+  const fs::path target = folder / "aborted.txt";
+  // Each key typed ahead lets one more line out before Esc is seen.
+  ASSERT_EQ(print_2187(folder.path(), target.string(), "", "x x Esc"), 0);
+  const std::vector<std::string> lines = split(read_file(target), '\n');
+  ASSERT_EQ(lines.size(), 5u) << read_file(target);
+  EXPECT_EQ(lines[0].substr(0, 21), "KEYPADSPELL CONVERTER");
+  EXPECT_EQ(lines[1], std::string(80, '-'));
+  EXPECT_EQ(lines[2].substr(0, 7), "GAGPATT");
+  EXPECT_EQ(lines[3].substr(0, 7), "GAGPBTT");
+  EXPECT_EQ(lines[4], "\f") << "the page ejected without its closing rule";
+
+  const fs::path pdf = folder / "aborted.pdf";
+  ASSERT_EQ(print_2187(folder.path(), pdf.string(), "", "Esc"), 0);
+  const std::string text = command_output("pdftotext -layout '" + pdf.string() + "' -");
+  EXPECT_NE(text.find("page 1\n" + std::string(80, '-') + "\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("GAGPATT"), std::string::npos) << "no result line was printed";
 }
 
 TEST(Printout, EachReportIsAPdfOfItsOwnWithOnePageASheet) {
@@ -205,6 +228,16 @@ TEST(Printout, ACancelledReportStillGivesItsLinesAndACommandGetsTheDocumentAtThe
   printer.write(std::string_view("A        B        \r"));
   EXPECT_TRUE(printer.end_job());
   EXPECT_EQ(read_file(out), "HEADER\n" + std::string(80, '-') + "\nA        B\n\f");
+
+  // A PDF through a command: the whole document, made when the job ends.
+  const fs::path pdf = folder / "out.pdf";
+  Printer lp("|cat > '" + pdf.string() + "'");
+  lp.set_format(PrintoutFormat::Pdf);
+  ASSERT_NE(lp.status() & Printer::kNoError, 0);
+  lp.write(std::string_view("\rA\r\n\fB"));
+  EXPECT_TRUE(lp.end_job());
+  EXPECT_NE(command_output("pdfinfo '" + pdf.string() + "'").find("Pages:           2"),
+            std::string::npos);
 }
 
 }  // namespace
