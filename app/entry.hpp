@@ -1,6 +1,7 @@
 #pragma once
 // Program entry, shared by main() and the tests, which run the whole program in-process.
 
+#include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,6 +17,10 @@ inline constexpr int kInternalError = 70;
 
 // Runs the program with the arguments after its name. `backend` replaces the back end that the
 // options would choose (tests pass a headless one); nullptr lets the options decide.
+// `in` is where inputs given as "-" are read from.
+int program_entry(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                  std::ostream& err, pc::Backend* backend = nullptr);
+// The same, reading standard input.
 int program_entry(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                   pc::Backend* backend = nullptr);
 

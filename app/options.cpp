@@ -5,6 +5,9 @@
 #include <charconv>
 #include <string_view>
 
+#include "engine/words.hpp"
+#include "pc/cp437.hpp"
+
 namespace ks {
 namespace {
 
@@ -26,9 +29,15 @@ std::optional<pc::AdapterType> adapter_named(std::string_view name) {
   return std::nullopt;
 }
 
+// What the rows' handlers share beyond the options themselves.
+struct ParseState {
+  bool renderer_given = false;
+};
+
 struct OptionSpec;
 // Applies an option's value to the options; an error message, or empty when all is well.
-using Handler = std::string (*)(Options& o, const std::string& value, const OptionSpec& self);
+using Handler = std::string (*)(Options& o, ParseState& state, const std::string& value,
+                                const OptionSpec& self);
 
 struct OptionSpec {
   const char* name;   // the long name, without "--"
@@ -42,21 +51,28 @@ std::string needs_value(const OptionSpec& self) {
   return std::string("--") + self.name + " needs a value: --" + self.name + "=" + self.value;
 }
 
+std::string quoted(std::string_view input) {
+  std::string text = "'";
+  text += pc::escaped_for_message(input);
+  text += '\'';
+  return text;
+}
+
 constexpr const char* kPrinterTargets = "FILE|DEVICE|'|COMMAND'";
 
 // The options, in the order --help lists them. Adding an option is one row here.
 constexpr OptionSpec kOptions[] = {
     {"to-words", 0, "NUMBER",
-     "print every word of NUMBER (1 to 7 digits; - . ( ) and blanks\nare dropped), one a line, "
+     "print every word of NUMBER (1 to 7 digits; - . ( )\nand blanks are dropped), one a line, "
      "and exit",
-     [](Options& o, const std::string& v, const OptionSpec&) {
+     [](Options& o, ParseState&, const std::string& v, const OptionSpec&) {
        std::string error;
-       auto digits = clean_number(v, error);
+       auto digits = v == "-" ? v : clean_number(v, error);
        if (digits) o.to_words = *digits;
        return error;
      }},
-    {"to-number", 0, "WORD", "print the telephone number of WORD (1 to 7 characters) and exit",
-     [](Options& o, const std::string& v, const OptionSpec&) -> std::string {
+    {"to-number", 0, "WORD", "print the telephone number of WORD (1 to 7\ncharacters) and exit",
+     [](Options& o, ParseState&, const std::string& v, const OptionSpec&) -> std::string {
        // The length is counted in characters once the word is in code page 437.
        if (v.empty()) return "--to-number: the word is empty; use 1 to 7 characters";
        for (unsigned char c : v)
@@ -64,97 +80,152 @@ constexpr OptionSpec kOptions[] = {
        o.to_number = v;
        return {};
      }},
-    {"keypad", 0, "classic|modern",
-     "classic (default: no Q or Z, three letters a key) or modern\n(Q on 7, Z on 9, as on "
-     "today's telephones)",
-     [](Options& o, const std::string& v, const OptionSpec&) -> std::string {
-       o.keypad = keypad_named(v);
-       if (o.keypad == nullptr)
-         return "--keypad: unknown keypad '" + v + "'; use classic or modern";
+    {"spell", 0, "NUMBER",
+     "print the best vanity spellings of NUMBER (1 to 15\ndigits; - . ( ) + and blanks kept): "
+     "dictionary\nwords and digits mixed\nThe three above take - to read many, one a line,\n"
+     "from standard input; each output line is then the\ninput, a tab and a result",
+     [](Options& o, ParseState&, const std::string& v, const OptionSpec&) -> std::string {
+       if (v != "-") {
+         std::string error;
+         if (!parse_typed_number(v, error)) return "--spell: " + error;
+       }
+       o.spell = v;
        return {};
      }},
-    {"scale", 0, "N", "window: enlarge each pixel N times (default: fit the desktop)",
-     [](Options& o, const std::string& v, const OptionSpec&) -> std::string {
+    {"limit", 0, "N", "--spell: at most N spellings (default 20; 0 for all)",
+     [](Options& o, ParseState&, const std::string& v, const OptionSpec&) -> std::string {
+       long n = 0;
+       if (!parse_int(v, 0, 1000000000, n))
+         return "--limit: " + quoted(v) + " is not a number of spellings (0 for all)";
+       o.limit = static_cast<std::size_t>(n);
+       return {};
+     }},
+    {"format", 0, "text|json", "json: one JSON object a line per input instead of\ntext",
+     [](Options& o, ParseState&, const std::string& v, const OptionSpec&) -> std::string {
+       if (v != "json" && v != "text") return "--format: use --format=text or --format=json";
+       o.json = v == "json";
+       return {};
+     }},
+    {"dictionary", 0, "FILE", "the word list, one word a line (default\n/usr/share/dict/words)",
+     [](Options& o, ParseState&, const std::string& v, const OptionSpec& self) -> std::string {
+       if (v.empty()) return needs_value(self);
+       o.dictionary_path = v;
+       return {};
+     }},
+    {"words", 0, nullptr,
+     "window: mark the results that read as dictionary\nwords; F6 jumps to the next page that "
+     "holds one",
+     [](Options& o, ParseState&, const std::string&, const OptionSpec&) {
+       o.words = true;
+       return std::string();
+     }},
+    {"keypad", 0, "classic|modern",
+     "classic (default: no Q or Z, three letters a key)\nor modern (Q on 7, Z on 9, as on "
+     "today's\ntelephones)",
+     [](Options& o, ParseState&, const std::string& v, const OptionSpec&) -> std::string {
+       o.keypad = keypad_named(v);
+       if (o.keypad == nullptr)
+         return "--keypad: unknown keypad " + quoted(v) + "; use classic or modern";
+       return {};
+     }},
+    {"scale", 0, "N", "window: enlarge each pixel N times (default: fit\nthe desktop)",
+     [](Options& o, ParseState&, const std::string& v, const OptionSpec&) -> std::string {
        long n = 0;
        if (!parse_int(v, 1, 16, n))
-         return "--scale: '" + v + "' is not a whole factor from 1 to 16";
+         return "--scale: " + quoted(v) + " is not a whole factor from 1 to 16";
        o.scale = static_cast<int>(n);
        return {};
      }},
-    {"aspect", 0, "square|4:3", "window: square pixels instead of the monitor's 4:3 shape",
-     [](Options& o, const std::string& v, const OptionSpec&) -> std::string {
+    {"aspect", 0, "square|4:3", "window: square pixels instead of the monitor's 4:3\nshape",
+     [](Options& o, ParseState&, const std::string& v, const OptionSpec&) -> std::string {
        if (v != "square" && v != "4:3") return "--aspect: use --aspect=square or --aspect=4:3";
        o.square_pixels = v == "square";
        return {};
      }},
+    {"renderer", 0, "auto|software|accelerated",
+     "window: how frames are drawn: software (by the\nprocessor), accelerated (GL) or auto "
+     "(default:\nsoftware where GL would run on the processor\nanyway)",
+     [](Options& o, ParseState& state, const std::string& v, const OptionSpec&) -> std::string {
+       if (v == "auto") {
+         o.renderer = pc::Renderer::Auto;
+       } else if (v == "software") {
+         o.renderer = pc::Renderer::Software;
+       } else if (v == "accelerated") {
+         o.renderer = pc::Renderer::Accelerated;
+       } else {
+         return "--renderer: use --renderer=auto, --renderer=software or --renderer=accelerated";
+       }
+       state.renderer_given = true;
+       return {};
+     }},
     {"fullscreen", 0, nullptr, "window: start full screen (Alt+Enter switches)",
-     [](Options& o, const std::string&, const OptionSpec&) {
+     [](Options& o, ParseState&, const std::string&, const OptionSpec&) {
        o.fullscreen = true;
        return std::string();
      }},
     {"mute", 0, nullptr, "no click sound",
-     [](Options& o, const std::string&, const OptionSpec&) {
+     [](Options& o, ParseState&, const std::string&, const OptionSpec&) {
        o.mute = true;
        return std::string();
      }},
     {"printer", 0, kPrinterTargets,
-     "where printed reports go: a file (appended; default\nkeypadspell.prn), a device such as "
+     "where printed reports go: a file (appended;\ndefault keypadspell.prn), a device such as\n"
      "/dev/lp0, or '|COMMAND'",
-     [](Options& o, const std::string& v, const OptionSpec& self) -> std::string {
+     [](Options& o, ParseState&, const std::string& v, const OptionSpec& self) -> std::string {
        if (v.empty() || v == "|") return needs_value(self);
        o.printer_target = v;
        return {};
      }},
     {"printer-format", 0, "raw|text|pdf",
-     "what the printer target receives: the raw bytes (default),\nthe printed pages as text, "
-     "or a PDF document a report;\na FILE ending in .txt or .pdf takes that format",
-     [](Options& o, const std::string& v, const OptionSpec&) -> std::string {
+     "what the printer target receives: the raw bytes\n(default), the printed pages as text, "
+     "or a PDF\ndocument a report; a FILE ending in .txt or .pdf\ntakes that format",
+     [](Options& o, ParseState&, const std::string& v, const OptionSpec&) -> std::string {
        o.printer_format = pc::printout_format_named(v);
        if (!o.printer_format)
-         return "--printer-format: unknown format '" + v + "'; use raw, text or pdf";
+         return "--printer-format: unknown format " + quoted(v) + "; use raw, text or pdf";
        return {};
      }},
     {"memory", 0, "KB", "conventional memory in kilobytes (default 640)",
-     [](Options& o, const std::string& v, const OptionSpec&) -> std::string {
+     [](Options& o, ParseState&, const std::string& v, const OptionSpec&) -> std::string {
        long kb = 0;
        if (!parse_int(v, 1, 1024, kb))
-         return "--memory: '" + v + "' is not a number of kilobytes from 1 to 1024";
+         return "--memory: " + quoted(v) + " is not a number of kilobytes from 1 to 1024";
        o.memory_kilobytes = static_cast<std::size_t>(kb);
        return {};
      }},
     {"headless", 0, nullptr, "no window: run a script on a virtual clock",
-     [](Options& o, const std::string&, const OptionSpec&) {
+     [](Options& o, ParseState&, const std::string&, const OptionSpec&) {
        o.headless = true;
        return std::string();
      }},
     {"script", 0, "FILE", "headless: the input script",
-     [](Options& o, const std::string& v, const OptionSpec& self) -> std::string {
+     [](Options& o, ParseState&, const std::string& v, const OptionSpec& self) -> std::string {
        if (v.empty()) return needs_value(self);
        o.script_path = v;
        return {};
      }},
     {"shots", 0, "DIR", "headless: where the script's screenshots go",
-     [](Options& o, const std::string& v, const OptionSpec& self) -> std::string {
+     [](Options& o, ParseState&, const std::string& v, const OptionSpec& self) -> std::string {
        if (v.empty()) return needs_value(self);
        o.shots_dir = v;
        return {};
      }},
     {"adapter", 0, "none|mda|cga|ega|mcga|vga|hercules",
-     "headless: none, mda, cga, ega, mcga, vga (default) or hercules",
-     [](Options& o, const std::string& v, const OptionSpec&) -> std::string {
+     "headless: none, mda, cga, ega, mcga, vga (default)\nor hercules",
+     [](Options& o, ParseState&, const std::string& v, const OptionSpec&) -> std::string {
        o.adapter = adapter_named(v);
        if (!o.adapter)
-         return "--adapter: unknown adapter '" + v +
-                "'; use none, mda, cga, ega, mcga, vga or hercules";
+         return "--adapter: unknown adapter " + quoted(v) +
+                "; use none, mda, cga, ega, mcga, vga or hercules";
        return {};
      }},
     {"help", 'h', nullptr, "this text",
-     [](Options& o, const std::string&, const OptionSpec&) {
+     [](Options& o, ParseState&, const std::string&, const OptionSpec&) {
        o.help = true;
        return std::string();
      }},
     {"version", 'V', nullptr, "the version",
-     [](Options& o, const std::string&, const OptionSpec&) {
+     [](Options& o, ParseState&, const std::string&, const OptionSpec&) {
        o.version = true;
        return std::string();
      }},
@@ -172,6 +243,10 @@ const OptionSpec* spec_of_code(int code) {
   return nullptr;
 }
 
+std::string unknown_long(std::string_view name) {
+  return "unknown option " + quoted(std::string("--").append(name)) + "; see keypadspell --help";
+}
+
 // The message for an argument that getopt_long did not take: an unknown or ambiguous name, or a
 // value given to an option that takes none.
 std::string refusal(std::string_view arg, int optopt_code) {
@@ -180,8 +255,8 @@ std::string refusal(std::string_view arg, int optopt_code) {
       return std::string("--") + spec->name + " takes no value";
   }
   if (!arg.starts_with("--")) {
-    const char letter = optopt_code > 0 && optopt_code < 128 ? static_cast<char>(optopt_code) : '?';
-    return std::string("unknown option '-") + letter + "'; see keypadspell --help";
+    const char letter = optopt_code != 0 ? static_cast<char>(optopt_code) : '?';
+    return "unknown option " + quoted(std::string("-") + letter) + "; see keypadspell --help";
   }
   std::string_view name = arg.substr(2);
   name = name.substr(0, name.find('='));
@@ -194,22 +269,28 @@ std::string refusal(std::string_view arg, int optopt_code) {
     }
   }
   if (count > 1 && !name.empty())
-    return "option '--" + std::string(name) + "' is ambiguous: " + matches;
-  return "unknown option '--" + std::string(name) + "'; see keypadspell --help";
+    return "option " + quoted(std::string("--").append(name)) + " is ambiguous: " + matches;
+  return unknown_long(name);
 }
 
 }  // namespace
 
 std::optional<std::string> clean_number(const std::string& text, std::string& error) {
   std::string digits;
-  for (char c : text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
     if (c >= '0' && c <= '9') {
       digits += c;
     } else if (c != '-' && c != '.' && c != ' ' && c != '(' && c != ')') {
-      error = "--to-words: '" + std::string(1, c) +
+      // The whole character is named, not its first byte.
+      const std::size_t start = i;
+      if (!pc::next_utf8(text, i)) i = start + 1;
+      error = "--to-words: '" +
+              pc::escaped_for_message(std::string_view(text).substr(start, i - start)) +
               "' is not allowed in a number; use 1 to 7 digits, with - . ( ) or blanks between";
       return std::nullopt;
     }
+    ++i;
   }
   if (digits.empty() || digits.size() > 7) {
     error = "--to-words: the number has " + std::to_string(digits.size()) +
@@ -221,7 +302,20 @@ std::optional<std::string> clean_number(const std::string& text, std::string& er
 
 ParseResult parse_options(const std::vector<std::string>& args) {
   Options o;
+  ParseState state;
   auto fail = [](std::string message) { return ParseResult{std::nullopt, std::move(message)}; };
+
+  // getopt_long reads C strings: a NUL inside an option's name (which no real command line can
+  // hold, but a caller's strings can) would otherwise make it read as a shorter, known name.
+  for (const std::string& a : args) {
+    if (a.size() < 2 || a[0] != '-' || a == "--") continue;
+    const std::string_view name = std::string_view(a).substr(0, a.find('='));
+    if (name.find('\0') != std::string_view::npos) {
+      return fail(name.starts_with("--")
+                      ? unknown_long(name.substr(2))
+                      : "unknown option " + quoted(name.substr(0, 2)) + "; see keypadspell --help");
+    }
+  }
 
   std::vector<option> table;
   // "-": other arguments come back in order as code 1, so the keyword is known to be the first;
@@ -247,23 +341,31 @@ ParseResult parse_options(const std::vector<std::string>& args) {
   for (std::string& a : copies) argv.push_back(a.data());
   argv.push_back(nullptr);
   const int argc = static_cast<int>(copies.size());
+  // The whole of the argument that `p` points into, from `p` on: values keep every byte, a NUL
+  // included, as the caller gave them.
+  auto whole = [&](const char* p) -> std::string {
+    for (const std::string& a : copies)
+      if (p >= a.data() && p <= a.data() + a.size())
+        return a.substr(static_cast<std::size_t>(p - a.data()));
+    return p;
+  };
 
   optind = 0;  // glibc: start afresh, whatever an earlier parse left behind
   opterr = 0;  // the messages are ours
   auto take_keyword = [&](const char* arg) {
-    if (!o.keyword) o.keyword = arg;  // further arguments are ignored
+    if (!o.keyword) o.keyword = whole(arg);  // further arguments are ignored
   };
   for (;;) {
     const int code = getopt_long(argc, argv.data(), letters.c_str(), table.data(), nullptr);
     if (code == -1) break;
     if (code == 1) {
       if (optarg[0] == '-')
-        return fail(std::string("'") + optarg + "' is not an option; see keypadspell --help");
+        return fail(quoted(whole(optarg)) + " is not an option; see keypadspell --help");
       take_keyword(optarg);
       continue;
     }
     if (code == '?') {
-      const std::string arg = optind >= 1 && optind <= argc ? argv[optind - 1] : "";
+      const std::string arg = optind >= 1 && optind <= argc ? copies[optind - 1] : "";
       return fail(refusal(arg, optopt));
     }
     if (code == ':') {
@@ -273,7 +375,7 @@ ParseResult parse_options(const std::vector<std::string>& args) {
     }
     const OptionSpec* spec = spec_of_code(code);
     if (spec == nullptr) return fail("unknown option; see keypadspell --help");
-    std::string error = spec->handle(o, optarg != nullptr ? optarg : "", *spec);
+    std::string error = spec->handle(o, state, optarg != nullptr ? whole(optarg) : "", *spec);
     if (!error.empty()) return fail(error);
   }
   // What follows "--" is never an option.
@@ -281,7 +383,10 @@ ParseResult parse_options(const std::vector<std::string>& args) {
 
   if (!o.headless && (!o.script_path.empty() || !o.shots_dir.empty() || o.adapter))
     return fail("--script, --shots and --adapter need --headless");
-  if (o.to_words && o.to_number) return fail("give either --to-words or --to-number, not both");
+  if (o.headless && state.renderer_given)
+    return fail("--renderer is for the window, not --headless");
+  if (int{o.to_words.has_value()} + int{o.to_number.has_value()} + int{o.spell.has_value()} > 1)
+    return fail("give one of --to-words, --to-number and --spell");
   return ParseResult{o, {}};
 }
 
@@ -315,8 +420,10 @@ std::string usage_text() {
       "\n"
       "Values may also follow as the next argument (--keypad modern); \"--\" ends the options.\n"
       "\n"
-      "Exit status: 0 normal end, 1 no EGA or VGA adapter, 2 not enough memory,\n"
-      "64 a bad command line, 70 an internal error (the window or a file failed).\n";
+      "Exit status: 0 normal end, 1 no EGA or VGA adapter (--spell: nothing found),\n"
+      "2 not enough memory, 64 a bad command line, 65 a bad line on standard input,\n"
+      "66 the dictionary cannot be read, 70 an internal error (the window or a file\n"
+      "failed), 74 the output cannot be written.\n";
   return text;
 }
 

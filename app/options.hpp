@@ -14,6 +14,7 @@
 #include "engine/keypad.hpp"
 #include "pc/display.hpp"
 #include "pc/printout.hpp"
+#include "pc/sdl_backend.hpp"
 
 namespace ks {
 
@@ -22,7 +23,13 @@ struct Options {
   bool version = false;
   std::optional<std::string> to_words;   // --to-words=NUMBER, already checked and cleaned
   std::optional<std::string> to_number;  // --to-number=WORD, already checked
+  std::optional<std::string> spell;      // --spell=NUMBER, checked later
+  // The three take "-" for many inputs from standard input, one a line.
   const Keypad* keypad = &ClassicKeypad;
+  std::string dictionary_path = "/usr/share/dict/words";
+  std::size_t limit = 20;  // --spell: the spellings given at most; 0 for all
+  bool json = false;       // --format=json
+  bool words = false;      // --words: dictionary words marked on the result pages
 
   bool headless = false;
   std::string script_path;                 // --script=FILE (headless)
@@ -35,6 +42,7 @@ struct Options {
   int scale = 0;  // 0: the largest whole factor that fits the desktop
   bool square_pixels = false;
   bool fullscreen = false;
+  pc::Renderer renderer = pc::Renderer::Auto;  // --renderer=NAME (window)
 
   // The first argument that is not an option, compared later with the keyword.
   std::optional<std::string> keyword;

@@ -21,7 +21,8 @@ bool reserve_working_memory(pc::Memory& memory, const Keypad& keypad) {
          nullptr;
 }
 
-Program::Program(pc::Machine& m, std::ostream& out, const Keypad& keypad)
+Program::Program(pc::Machine& m, std::ostream& out, const Keypad& keypad,
+                 const Dictionary* dictionary)
     : machine(m),
       toolkit(m),
       engine(keypad),
@@ -31,6 +32,7 @@ Program::Program(pc::Machine& m, std::ostream& out, const Keypad& keypad)
       main_menu(session, work_screen),
       output(session, work_screen),
       out_(out) {
+  session.dictionary = dictionary;
   work_screen.print_list = [this] { output.print_list(); };
   work_screen.save_list = [this] { output.save_list(); };
 }

@@ -38,7 +38,9 @@ bool reserve_working_memory(pc::Memory& memory, const Keypad& keypad);
 
 class Program {
  public:
-  Program(pc::Machine& machine, std::ostream& out, const Keypad& keypad = ClassicKeypad);
+  // `dictionary`, when given, marks the results that read as its words.
+  Program(pc::Machine& machine, std::ostream& out, const Keypad& keypad = ClassicKeypad,
+          const Dictionary* dictionary = nullptr);
 
   // The whole run: the keyword check (the first argument that is not an option), start-up, the
   // main menu and shut-down. Returns the exit status.

@@ -20,12 +20,11 @@ struct WorkScreenOn4247288 {
   WorkScreenOn4247288() {
     program.start_up();
     ks::Session& s = program.session;
-    s.ConversionMode = 1;
+    s.ConversionMode = ks::Mode::NumberToWords;
     std::memcpy(program.engine.EntryFieldText.data() + 18, "4247288", 7);
     program.engine.set_entry("4247288");
     program.engine.number_to_words();
-    s.PageCount = static_cast<std::int16_t>(program.engine.results.count / ks::ResultsPerPage + 1);
-    s.CurrentPage = 1;
+    s.pages.start(program.engine.results.count);
     program.work_screen.draw_work_screen();
     program.work_screen.refresh_page();
   }
@@ -36,7 +35,7 @@ void page_turn(benchmark::State& state) {
   ks::Session& s = w.program.session;
   for (auto _ : state) {
     // Between pages 1 and 2: always a full page of 84 results.
-    s.CurrentPage = static_cast<std::int16_t>(3 - s.CurrentPage);
+    s.pages.CurrentPage = static_cast<std::int16_t>(3 - s.pages.CurrentPage);
     w.program.work_screen.refresh_page();
     benchmark::DoNotOptimize(w.machine.display.pixels().data());
   }

@@ -68,8 +68,7 @@ Output::PrinterWait Output::wait_for_printer() {
       tk.select_charset(BoldSet);
       return PrinterWait::Cancelled;
     }
-    work_.draw_work_screen();
-    work_.refresh_page();
+    work_.redraw();
   }
 }
 

@@ -54,8 +54,11 @@ std::string compose_save_file(const Engine& engine);
 // Stores `content` as the file `name` (relative to the current directory). A symbolic link is
 // followed to the file it names. A regular file is written beside its target and renamed into
 // place only when every byte is on the disk, so a failed save leaves an existing file exactly as
-// it was and no partial file behind; an existing file keeps its permissions. A device or a FIFO
-// is written directly.
+// it was and no partial file behind. Where that cannot work for an existing, writable file (its
+// folder is not writable, the disk has room for one copy only, it has other hard links, or the
+// copy could not keep its owner) the file is rewritten in place, its previous content kept in
+// memory and written back if the new one cannot be stored whole. Either way the file keeps its
+// owner, group, permissions and links. A device or a FIFO is written directly.
 SaveOutcome write_save_file(const std::string& name, std::string_view content, SaveIo& io);
 
 // The name typed in the 14 name positions of the field: its trailing blanks dropped, its code

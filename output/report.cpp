@@ -127,52 +127,96 @@ void Output::print_list() {
     m.printer.end_job();
     tk.select_charset(BoldSet);
   };
+  // What the report goes out in: the page end (rule and FF), the page header with its rule, one
+  // result line, the closing rule and FF. A piece whose bytes did not all reach the printer is
+  // sent again whole after Try Again, so nothing is lost; a command started again for Try Again
+  // gets a new job, which begins with the page header.
+  struct Mark {
+    std::int16_t page_number, page_line_count, report_index;
+  };
+  auto mark = [&] { return Mark{page_number, page_line_count, report_index}; };
+  auto failed = [&](const Mark& before, bool page_end) {
+    if (!write_failed_) return false;
+    page_number = before.page_number;
+    page_line_count = before.page_line_count;
+    report_index = before.report_index;
+    if (m.printer.is_command()) {
+      // The old job is over: its page is not ended, the new one starts on a page of its own.
+      if (page_end) ++page_number;
+      page_line_count = 1;
+    }
+    return true;
+  };
   std::string_view final_message;
+  bool closing = false;  // the list is finished: the closing rule and FF are still to go
   for (;;) {
     if (wait_for_printer() == PrinterWait::Cancelled) return cancel();
     // "Try Again" drew the work screen over the progress window: show it again.
     if (dialog_shown_) show_progress_window();
-    if (page_line_count == 1) print_page_header();
+    if (page_line_count == 1) {
+      const Mark before = mark();
+      print_page_header();
+      if (failed(before, false)) continue;
+    }
+    if (closing) {
+      const Mark before = mark();
+      send(kReportRule);
+      send(kFormFeed);
+      if (failed(before, false)) continue;
+      final_message = kFinishedMessage;
+      break;
+    }
     if (m.key_test() && m.bios_read_key() == pc::bios::Esc) {
       final_message = kAbortingMessage;
       send(kFormFeed);
       break;
     }
     if (page_line_count > kLastLineOfPage) {
+      const Mark before = mark();
       send(kReportRule);
       send(kFormFeed);
       page_line_count = 1;
       ++page_number;
+      if (failed(before, true)) continue;
+      const Mark top = mark();
       print_page_header();
+      if (failed(top, false)) continue;
     }
-    // A header that did not get through is a line like any other: the printer is asked for
-    // again before the results go out, so no result is dropped with it.
-    if (write_failed_) continue;
-    if (print_result_line()) {
-      // The closing rule and the form feed are the report's last line: a failure before or
-      // while they are sent brings the dialog, and Try Again sends them again.
-      for (;;) {
-        if (write_failed_) {
-          if (wait_for_printer() == PrinterWait::Cancelled) return cancel();
-          show_progress_window();
-        }
-        send(kReportRule);
-        send(kFormFeed);
-        if (!write_failed_) break;
-      }
+    const Mark before = mark();
+    const bool finished = print_result_line();
+    if (failed(before, false)) continue;
+    if (finished) {
+      // The closing rule and form feed: when they do not get through, they are asked for again
+      // (after the page header when a command was started again).
+      closing = true;
+      const Mark end = mark();
+      send(kReportRule);
+      send(kFormFeed);
+      if (failed(end, false)) continue;
       final_message = kFinishedMessage;
       break;
     }
   }
   // The end of the job closes the target, so a command sees the end of its input; a target that
   // reports an error then, or a write of this report that failed, means the report is not whole.
+  // A command still at work is not waited for: its failure is shown if it comes while the final
+  // message is up.
   const bool delivered = m.printer.end_job() && !write_failed_;
   if (!delivered && final_message == kFinishedMessage) final_message = kFailedMessage;
   write_failed_ = false;
 
-  tk.write_text(ProgressWindow, final_message_column(s_.engine.results.count), 0, final_message,
-                colour::Progress);
+  const int column = final_message_column(s_.engine.results.count);
+  tk.write_text(ProgressWindow, column, 0, final_message, colour::Progress);
   flush_keyboard();
+  while (!m.key_test()) {
+    if (final_message == kFinishedMessage && m.printer.last_job_failed() == true) {
+      final_message = kFailedMessage;
+      tk.write_text(ProgressWindow, column, 0, final_message, colour::Progress);
+    }
+    // The key read below lets mouse actions go; so does this wait for it.
+    while (m.mouse.has_event()) m.mouse.take_event();
+    m.wait_for_input();
+  }
   // One key, taken whole: an extended key also hands over its second byte.
   if (m.read_no_echo() == 0) m.read_no_echo();
   tk.close_window(ProgressWindow);

@@ -26,6 +26,9 @@ static_assert(kHeader.size() == 32);
 constexpr int kNameStart = 13;  // the 14 name positions follow the 13 of the prompt
 constexpr int kFieldLength = 27;
 constexpr int kMaxLinkHops = 40;  // as the kernel: more is a loop
+// The largest previous content kept in memory while a file is rewritten in place (a save file
+// is some 20 KB; a name typed by mistake may be anything).
+constexpr std::uint64_t kMaxKeptBytes = std::uint64_t{64} << 20;
 
 // EntryText up to its terminator (seven characters as the work screen stores it).
 std::string_view entry_text(const Engine& engine) {
@@ -100,6 +103,78 @@ SaveOutcome write_directly(const std::string& target, std::string_view content, 
   const bool written = write_all(io, fd, content);
   const bool closed = io.close(fd) == 0;
   return written && closed ? SaveOutcome::Saved : SaveOutcome::CantWrite;
+}
+
+// The disk (or the user's quota) is full: a second copy cannot be made, the file itself may
+// still be rewritten in its own blocks.
+bool out_of_room(int error) {
+  return error == ENOSPC || error == EDQUOT || error == EFBIG;
+}
+
+// Writes all of `bytes` at the start of the file with the plain system call: the restore of a
+// file's previous content, into blocks that content held a moment ago.
+bool put_back(int fd, std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n =
+        ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// The save where a new copy cannot be made beside the file (a folder this user may not write
+// to, a disk with room for one copy only, other hard links, an owner the copy could not keep):
+// the file is rewritten where it is, so it keeps its owner, permissions and links. Its previous
+// content is kept in memory first and written back when the new content cannot be stored
+// whole; a file too large to keep, or that cannot be read, is not touched.
+SaveOutcome write_in_place(const std::string& target, std::string_view content, SaveIo& io) {
+  const int fd = ::open(target.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return SaveOutcome::CantOpen;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<std::uint64_t>(st.st_size) > kMaxKeptBytes) {
+    ::close(fd);
+    return SaveOutcome::CantOpen;
+  }
+  std::string previous(static_cast<std::size_t>(st.st_size), '\0');
+  std::size_t got = 0;
+  while (got < previous.size()) {
+    const ssize_t n =
+        ::pread(fd, previous.data() + got, previous.size() - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return SaveOutcome::CantOpen;
+    }
+    if (n == 0) break;  // it shrank meanwhile: what is there is what it holds
+    got += static_cast<std::size_t>(n);
+  }
+  previous.resize(got);
+
+  // Room for the longer content is asked for before anything is overwritten, so a full disk
+  // usually leaves the file untouched; a file system without the call is simply written.
+  if (content.size() > previous.size()) {
+    const int r = ::posix_fallocate(fd, 0, static_cast<off_t>(content.size()));
+    if (out_of_room(r)) {
+      [[maybe_unused]] const int shrunk = ::ftruncate(fd, static_cast<off_t>(previous.size()));
+      ::close(fd);
+      return SaveOutcome::CantWrite;
+    }
+  }
+  const bool stored = ::lseek(fd, 0, SEEK_SET) == 0 && write_all(io, fd, content) &&
+                      ::ftruncate(fd, static_cast<off_t>(content.size())) == 0 && io.fsync(fd) == 0;
+  if (!stored) {
+    if (put_back(fd, previous)) {
+      [[maybe_unused]] const int shrunk = ::ftruncate(fd, static_cast<off_t>(previous.size()));
+      [[maybe_unused]] const int synced = ::fsync(fd);
+    }
+    ::close(fd);
+    return SaveOutcome::CantWrite;
+  }
+  return io.close(fd) == 0 ? SaveOutcome::Saved : SaveOutcome::CantWrite;
 }
 
 }  // namespace
@@ -182,6 +257,9 @@ SaveOutcome write_save_file(const std::string& name, std::string_view content, S
     const int probe = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (probe < 0) return SaveOutcome::CantOpen;
     ::close(probe);
+    // A rename would split the file from its other names; written where it is, all of them
+    // see the new list.
+    if (st.st_nlink > 1) return write_in_place(target, content, io);
   }
 
   std::string temporary;
@@ -192,24 +270,28 @@ SaveOutcome write_save_file(const std::string& name, std::string_view content, S
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
-  if (fd < 0) return SaveOutcome::CantOpen;
+  // A folder this user may not write to (or that is full) has no room for a second copy, but
+  // the file itself is writable.
+  if (fd < 0) return exists ? write_in_place(target, content, io) : SaveOutcome::CantOpen;
 
-  auto fail = [&](bool still_open) {
+  // The temporary file is given up: removed, and the file written in place when that can
+  // still work, else the save has failed.
+  auto give_up = [&](bool still_open, bool in_place) {
     if (still_open) ::close(fd);
     ::unlink(temporary.c_str());
-    return SaveOutcome::CantWrite;
+    return exists && in_place ? write_in_place(target, content, io) : SaveOutcome::CantWrite;
   };
   if (exists) {
-    if (::fchmod(fd, st.st_mode & 07777) != 0) return fail(true);
-    // Owner and group too, where this user may set them (root may; others keep their own).
-    if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
-      [[maybe_unused]] const int ignored = ::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
-    }
+    // Owner, group and permissions as they were; where this user cannot give the new copy the
+    // old owner or group, the file is written where it is, so it keeps them.
+    if (::fchmod(fd, st.st_mode & 07777) != 0) return give_up(true, true);
+    if (::fchown(fd, st.st_uid, st.st_gid) != 0) return give_up(true, true);
   }
-  if (!write_all(io, fd, content)) return fail(true);
-  if (io.fsync(fd) != 0) return fail(true);
-  if (io.close(fd) != 0) return fail(false);
-  if (::rename(temporary.c_str(), target.c_str()) != 0) return fail(false);
+  if (!write_all(io, fd, content)) return give_up(true, out_of_room(errno));
+  if (io.fsync(fd) != 0) return give_up(true, out_of_room(errno));
+  if (io.close(fd) != 0) return give_up(false, out_of_room(errno));
+  // A folder may refuse the rename over a file that another user owns (the sticky bit).
+  if (::rename(temporary.c_str(), target.c_str()) != 0) return give_up(false, true);
 
   // The rename itself reaches the disk with the folder; a folder that cannot be synced does not
   // make the save fail, the file's bytes are safe already.

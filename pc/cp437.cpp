@@ -92,46 +92,93 @@ void append_utf8(std::string& out, char32_t c) {
   }
 }
 
+std::optional<char32_t> next_utf8(std::string_view text, std::size_t& i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(i);
+  std::size_t extra = 0;
+  char32_t c = 0, minimum = 0;
+  if (lead < 0x80) {
+    ++i;
+    return lead;
+  } else if ((lead & 0xE0) == 0xC0) {
+    extra = 1, c = lead & 0x1F, minimum = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    extra = 2, c = lead & 0x0F, minimum = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    extra = 3, c = lead & 0x07, minimum = 0x10000;
+  } else {
+    ++i;
+    return std::nullopt;
+  }
+  if (i + extra >= text.size()) {
+    ++i;
+    return std::nullopt;
+  }
+  for (std::size_t k = 1; k <= extra; ++k) {
+    const unsigned char b = byte(i + k);
+    if ((b & 0xC0) != 0x80) {
+      ++i;
+      return std::nullopt;
+    }
+    c = (c << 6) | (b & 0x3F);
+  }
+  if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+    ++i;
+    return std::nullopt;
+  }
+  i += extra + 1;
+  return c;
+}
+
 std::u32string decode_utf8(std::string_view text) {
   std::u32string out;
   out.reserve(text.size());
   std::size_t i = 0;
   while (i < text.size()) {
-    const auto b0 = static_cast<unsigned char>(text[i]);
-    int length = 0;
-    char32_t c = 0;
-    char32_t minimum = 0;
-    if (b0 < 0x80) {
-      length = 1;
-      c = b0;
-    } else if ((b0 & 0xE0) == 0xC0) {
-      length = 2;
-      c = b0 & 0x1F;
-      minimum = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-      length = 3;
-      c = b0 & 0x0F;
-      minimum = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-      length = 4;
-      c = b0 & 0x07;
-      minimum = 0x10000;
+    if (const std::optional<char32_t> c = next_utf8(text, i)) {
+      out += *c;
+      continue;
     }
-    bool valid = length > 0 && i + static_cast<std::size_t>(length) <= text.size();
-    for (int k = 1; valid && k < length; ++k) {
-      const auto b = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-      valid = (b & 0xC0) == 0x80;
-      c = (c << 6) | (b & 0x3F);
+    // One replacement for the broken sequence: its first byte and the continuation bytes after.
+    out += char32_t{0xFFFD};
+    while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
+  }
+  return out;
+}
+
+std::optional<std::u32string> decode_utf8_strict(std::string_view text) {
+  std::u32string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const std::optional<char32_t> c = next_utf8(text, i);
+    if (!c) return std::nullopt;
+    out += *c;
+  }
+  return out;
+}
+
+std::string escaped_for_message(std::string_view input, std::size_t limit) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  const auto escape = [](std::string& out, unsigned char b) {
+    out += "\\x";
+    out += kHex[b >> 4];
+    out += kHex[b & 0x0F];
+  };
+  std::string out;
+  std::size_t shown = 0;
+  for (std::size_t i = 0; i < input.size(); ++shown) {
+    if (shown == limit) {
+      out += "...";
+      break;
     }
-    if (valid && (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) valid = false;
-    if (valid) {
-      out += c;
-      i += static_cast<std::size_t>(length);
+    const std::size_t start = i;
+    const std::optional<char32_t> c = next_utf8(input, i);
+    if (!c) {
+      escape(out, static_cast<unsigned char>(input[start]));
+    } else if (*c < 0x20 || (*c >= 0x7F && *c < 0xA0)) {
+      for (std::size_t k = start; k < i; ++k) escape(out, static_cast<unsigned char>(input[k]));
     } else {
-      // One replacement for the broken sequence: its first byte and the continuation bytes after.
-      out += char32_t{0xFFFD};
-      ++i;
-      while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
+      out.append(input.substr(start, i - start));
     }
   }
   return out;

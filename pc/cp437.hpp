@@ -1,6 +1,7 @@
 #pragma once
 // Code page 437, the character set of the IBM PC.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,8 +20,21 @@ std::optional<std::uint8_t> cp437_from_unicode(char32_t c);
 // Appends the UTF-8 form of c.
 void append_utf8(std::string& out, char32_t c);
 
+// The one UTF-8 decoder of the program, strict: overlong forms, surrogates, code points past
+// U+10FFFF and cut sequences are malformed. Decodes the character at `i` and moves `i` past it;
+// a malformed sequence gives nothing and moves `i` past its first byte only.
+std::optional<char32_t> next_utf8(std::string_view text, std::size_t& i);
+
 // The characters of a UTF-8 text; each malformed sequence gives one U+FFFD (which has no code
 // page 437 byte, so text input drops it).
 std::u32string decode_utf8(std::string_view text);
+
+// The characters of a UTF-8 text, or nothing when any of it is malformed.
+std::optional<std::u32string> decode_utf8_strict(std::string_view text);
+
+// Input quoted in an error message: valid UTF-8 whatever the input holds. Control characters
+// (below 0x20, 0x7F and U+0080 to U+009F) and the bytes of malformed sequences are written as
+// \xNN; at most `limit` characters of the input are shown, "..." marks the cut.
+std::string escaped_for_message(std::string_view input, std::size_t limit = 40);
 
 }  // namespace pc

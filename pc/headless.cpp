@@ -1,6 +1,12 @@
 #include "pc/headless.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -25,7 +31,7 @@ constexpr std::pair<std::string_view, std::uint16_t> kKeyNames[] = {
     {"Left", bios::Left},     {"Right", bios::Right},
     {"F1", 0x3B00},           {"F2", 0x3C00},
     {"F3", 0x3D00},           {"F4", 0x3E00},
-    {"F5", 0x3F00},           {"F6", 0x4000},
+    {"F5", 0x3F00},           {"F6", bios::F6},
     {"F7", 0x4100},           {"F8", 0x4200},
     {"F9", 0x4300},           {"F10", bios::F10},
     {"F11", bios::F11},       {"F12", bios::F12},
@@ -58,10 +64,11 @@ std::uint16_t key_code(int line, std::string_view name) {
   if (chars.size() == 1) {
     if (chars[0] == 0xFFFD) fail(line, "the key name is not valid UTF-8");
     const auto byte = cp437_from_unicode(chars[0]);
-    if (!byte) fail(line, "'" + std::string(name) + "' is not a character of code page 437");
+    if (!byte)
+      fail(line, "'" + escaped_for_message(name) + "' is not a character of code page 437");
     return keyboard_character(*byte);
   }
-  fail(line, "unknown key name '" + std::string(name) +
+  fail(line, "unknown key name '" + escaped_for_message(name) +
                  "' (Enter, Esc, Tab, ShiftTab, Space, Backspace, Insert, Delete, Home, End, "
                  "PageUp, PageDown, Up, Down, Left, Right, F1 to F12, or one character)");
 }
@@ -72,7 +79,7 @@ std::uint32_t number(int line, std::string_view word, std::string_view what, std
   const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
   if (error != std::errc{} || end != word.data() + word.size() || value < low || value > high) {
     fail(line, std::string(what) + " must be a whole number from " + std::to_string(low) + " to " +
-                   std::to_string(high) + ", not '" + std::string(word) + "'");
+                   std::to_string(high) + ", not '" + escaped_for_message(word) + "'");
   }
   return value;
 }
@@ -91,8 +98,8 @@ bool valid_shot_name(std::string_view name) {
 // After the arguments of a command only a comment may follow.
 void expect_end(int line, const std::vector<std::string_view>& words, std::size_t used) {
   if (words.size() > used && words[used].front() != '#') {
-    fail(line, "unexpected '" + std::string(words[used]) + "' after the " + std::string(words[0]) +
-                   " command");
+    fail(line, "unexpected '" + escaped_for_message(words[used]) + "' after the " +
+                   std::string(words[0]) + " command");
   }
 }
 
@@ -137,28 +144,26 @@ std::vector<ScriptEvent> parse_script(const std::string& text) {
       // The text is everything after one space, blanks and '#' included.
       if (rest.size() <= 5 || rest[4] != ' ') fail(line, "type needs a text after one space");
       const std::u32string chars = decode_utf8(rest.substr(5));
+      event.kind = ScriptEvent::Kind::Type;
       for (const char32_t c : chars) {
         const auto byte = cp437_from_unicode(c);
         if (!byte) continue;  // not a character the PC can show: dropped, as typed input is
-        ScriptEvent key{};
-        key.kind = ScriptEvent::Kind::Key;
-        key.key = keyboard_character(*byte);
-        events.push_back(key);
+        event.text += static_cast<char>(*byte);
       }
+      if (!event.text.empty()) events.push_back(std::move(event));
       continue;
     }
     if (command == "key") {
       if (words.size() < 2) fail(line, "key needs a key name");
       event.kind = ScriptEvent::Kind::Key;
       event.key = key_code(line, words[1]);
-      std::uint32_t repeat = 1;
       std::size_t used = 2;
       if (words.size() > 2 && words[2].front() != '#') {
-        repeat = number(line, words[2], "the count", 1, kMaxRepeat);
+        event.repeat = number(line, words[2], "the count", 1, kMaxRepeat);
         used = 3;
       }
       expect_end(line, words, used);
-      events.insert(events.end(), repeat, event);
+      events.push_back(std::move(event));
       continue;
     }
     if (command == "click" || command == "rclick") {
@@ -175,7 +180,7 @@ std::vector<ScriptEvent> parse_script(const std::string& text) {
     } else if (command == "shot") {
       if (words.size() < 2) fail(line, "shot needs a name");
       if (!valid_shot_name(words[1])) {
-        fail(line, "shot name '" + std::string(words[1]) +
+        fail(line, "shot name '" + escaped_for_message(words[1]) +
                        "' must be letters, digits, '-', '_' and '.', not starting with '.'");
       }
       event.kind = ScriptEvent::Kind::Shot;
@@ -189,6 +194,7 @@ std::vector<ScriptEvent> parse_script(const std::string& text) {
       if (words.size() < 2) fail(line, "ahead needs one or more key names");
       const bool follows_input =
           !events.empty() && (events.back().kind == ScriptEvent::Kind::Key ||
+                              events.back().kind == ScriptEvent::Kind::Type ||
                               events.back().kind == ScriptEvent::Kind::Click ||
                               events.back().kind == ScriptEvent::Kind::RightClick);
       if (!follows_input) fail(line, "ahead must follow a key, type, click or rclick line");
@@ -197,12 +203,63 @@ std::vector<ScriptEvent> parse_script(const std::string& text) {
       }
       continue;
     } else {
-      fail(line, "unknown command '" + std::string(command) +
+      fail(line, "unknown command '" + escaped_for_message(command) +
                      "' (key, type, click, rclick, wait, shot, ahead or close)");
     }
     events.push_back(std::move(event));
   }
   return events;
+}
+
+std::optional<std::string> read_script_file(const std::string& path, std::string& error) {
+  // (Appended piece by piece: GCC 12 warns wrongly about a sum of strings here.)
+  const auto say = [&](std::string_view before, std::string_view after) {
+    error.assign(before);
+    error += '\'';
+    error += escaped_for_message(path);
+    error += '\'';
+    error += after;
+  };
+  // O_NONBLOCK: a FIFO without a writer does not hang the open; reads wait again below.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    say("cannot read ", std::string(": ") + std::strerror(errno));
+    return std::nullopt;
+  }
+  struct stat st {};
+  std::optional<std::string> text;
+  if (::fstat(fd, &st) != 0) {
+    say("cannot read ", std::string(": ") + std::strerror(errno));
+  } else if (S_ISDIR(st.st_mode)) {
+    say("", " is a folder, not a script");
+  } else if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > kMaxScriptBytes) {
+    say("", " is larger than 16 MB");
+  } else {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    // Whatever the file claims, no more than the limit is read: a device or a file that grows
+    // without end is refused once it passes the limit.
+    text.emplace();
+    char buffer[65536];
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        say("cannot read ", std::string(": ") + std::strerror(errno));
+        text.reset();
+        break;
+      }
+      if (n == 0) break;
+      if (text->size() + static_cast<std::size_t>(n) > kMaxScriptBytes) {
+        say("", " is larger than 16 MB, or has no end");
+        text.reset();
+        break;
+      }
+      text->append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  ::close(fd);
+  return text;
 }
 
 HeadlessBackend::HeadlessBackend(std::vector<ScriptEvent> script, AdapterType adapter,
@@ -211,7 +268,19 @@ HeadlessBackend::HeadlessBackend(std::vector<ScriptEvent> script, AdapterType ad
 
 void HeadlessBackend::video_mode_changed(Machine&, int) {}
 
+void HeadlessBackend::catch_stop_signals() {
+  if (!stop_signals_) stop_signals_.emplace();
+}
+
+void HeadlessBackend::check_stop() {
+  if (stop_signals_ && StopSignals::requested()) {
+    closed_ = true;
+    throw PowerOff{};
+  }
+}
+
 void HeadlessBackend::wait_ticks(Machine&, std::uint32_t n) {
+  check_stop();
   ticks_ += n;
 }
 
@@ -236,6 +305,7 @@ void HeadlessBackend::take_shot(Machine& machine, const std::string& name) {
 
 void HeadlessBackend::wait_for_input(Machine& machine) {
   ++waits_;
+  check_stop();
   if (closed_) throw PowerOff{};
 
   // The second half of a click: the program saw the button held during one wait.
@@ -246,7 +316,19 @@ void HeadlessBackend::wait_for_input(Machine& machine) {
   }
 
   while (next_ < script_.size()) {
-    const ScriptEvent& event = script_[next_++];
+    const ScriptEvent& event = script_[next_];
+    // A repeated key and a typed text give one key at each wait; the event is done, and the
+    // keys typed ahead with it come, with its last key.
+    if (event.kind == ScriptEvent::Kind::Key || event.kind == ScriptEvent::Kind::Type) {
+      const bool typed = event.kind == ScriptEvent::Kind::Type;
+      machine.keyboard.push(
+          typed ? keyboard_character(static_cast<std::uint8_t>(event.text[delivered_]))
+                : event.key);
+      ++delivered_;
+      if (delivered_ < (typed ? event.text.size() : event.repeat)) return;
+      delivered_ = 0;
+    }
+    ++next_;
     switch (event.kind) {
       case ScriptEvent::Kind::Shot:
         take_shot(machine, event.name);
@@ -258,7 +340,7 @@ void HeadlessBackend::wait_for_input(Machine& machine) {
         closed_ = true;
         throw PowerOff{};
       case ScriptEvent::Kind::Key:
-        machine.keyboard.push(event.key);
+      case ScriptEvent::Kind::Type:
         break;
       case ScriptEvent::Kind::Click:
       case ScriptEvent::Kind::RightClick: {

@@ -19,24 +19,37 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "pc/machine.hpp"
+#include "pc/stop_signals.hpp"
 
 namespace pc {
 
 struct ScriptEvent {
-  enum class Kind : std::uint8_t { Key, Click, RightClick, Wait, Shot, Close } kind;
+  enum class Kind : std::uint8_t { Key, Type, Click, RightClick, Wait, Shot, Close } kind;
   std::uint16_t key = 0;             // BIOS code, for Key
+  std::uint32_t repeat = 1;          // how many times Key is pressed, one at each wait
+  std::string text;                  // for Type: code page 437 bytes, one key each
   int x = 0, y = 0;                  // for clicks
   std::uint32_t ticks = 0;           // for Wait
   std::string name;                  // for Shot
   std::vector<std::uint16_t> ahead;  // keys typed ahead together with this event
 };
 
-// Parses a script; throws std::runtime_error with "line N: ..." on a malformed line.
+// Parses a script; throws std::runtime_error with "line N: ..." on a malformed line. A repeated
+// key and a typed text stay one event each, so the events take no more room than the script.
 std::vector<ScriptEvent> parse_script(const std::string& text);
+
+// The largest script file read: far more than any script a person or a test writes, small
+// enough that parsing it costs little.
+inline constexpr std::size_t kMaxScriptBytes = std::size_t{16} << 20;
+
+// Reads a script file whole; on failure returns nothing and puts the reason in `error` (no such
+// file, a folder, larger than kMaxScriptBytes or without an end, such as /dev/zero).
+std::optional<std::string> read_script_file(const std::string& path, std::string& error);
 
 struct Shot {
   Display::Framebuffer pixels;
@@ -49,10 +62,14 @@ class HeadlessBackend : public Backend {
   HeadlessBackend(std::vector<ScriptEvent> script, AdapterType adapter = AdapterType::VGA,
                   std::string shots_dir = "");
 
+  // SIGINT and SIGTERM end the run as the window's close does, at the next wait (the program
+  // run from the command line asks for this; tests run many back ends in one process).
+  void catch_stop_signals();
+
   AdapterType detect_adapter() override { return adapter_; }
   void video_mode_changed(Machine& machine, int mode) override;
   void wait_for_input(Machine& machine) override;
-  void poll_events(Machine&) override {}
+  void poll_events(Machine&) override { check_stop(); }
   void wait_ticks(Machine& machine, std::uint32_t n) override;
   std::uint32_t ticks() const override { return ticks_; }
 
@@ -64,9 +81,11 @@ class HeadlessBackend : public Backend {
 
  private:
   void take_shot(Machine& machine, const std::string& name);
+  void check_stop();
 
   std::vector<ScriptEvent> script_;
   std::size_t next_ = 0;
+  std::uint32_t delivered_ = 0;  // keys of script_[next_] already delivered
   AdapterType adapter_;
   std::string shots_dir_;
   std::uint32_t ticks_ = 0;
@@ -75,6 +94,7 @@ class HeadlessBackend : public Backend {
   bool release_pending_ = false;
   MouseEvent pending_release_{};
   std::map<std::string, Shot> shots_;
+  std::optional<StopSignals> stop_signals_;
 };
 
 }  // namespace pc

@@ -34,18 +34,23 @@ std::uint16_t keyboard_character(std::uint8_t cp437) {
 
 bool Keyboard::push(std::uint16_t bios_code) {
   if (buffer_.size() >= kCapacity) return false;
-  buffer_.push_back(bios_code);
+  buffer_.emplace_back(bios_code, arrivals().next());
   return true;
 }
 
 std::optional<std::uint16_t> Keyboard::peek() const {
   if (buffer_.empty()) return std::nullopt;
-  return buffer_.front();
+  return buffer_.front().first;
+}
+
+std::optional<std::uint64_t> Keyboard::first_arrival() const {
+  if (buffer_.empty()) return std::nullopt;
+  return buffer_.front().second;
 }
 
 std::optional<std::uint16_t> Keyboard::take() {
   if (buffer_.empty()) return std::nullopt;
-  const std::uint16_t code = buffer_.front();
+  const std::uint16_t code = buffer_.front().first;
   buffer_.pop_front();
   return code;
 }

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <utility>
+
+#include "pc/arrivals.hpp"
 
 namespace pc {
 
@@ -19,6 +22,7 @@ inline constexpr std::uint16_t Space = 0x3920;
 inline constexpr std::uint16_t F1 = 0x3B00;  // F2 .. F10 follow: 0x3C00 .. 0x4400
 inline constexpr std::uint16_t F4 = 0x3E00;
 inline constexpr std::uint16_t F5 = 0x3F00;
+inline constexpr std::uint16_t F6 = 0x4000;
 inline constexpr std::uint16_t F10 = 0x4400;
 inline constexpr std::uint16_t F11 = 0x8500;
 inline constexpr std::uint16_t F12 = 0x8600;
@@ -48,6 +52,7 @@ inline constexpr std::uint16_t Esc = program_key(bios::Esc);      // 0x001B
 inline constexpr std::uint16_t F1 = program_key(bios::F1);
 inline constexpr std::uint16_t F4 = program_key(bios::F4);
 inline constexpr std::uint16_t F5 = program_key(bios::F5);
+inline constexpr std::uint16_t F6 = program_key(bios::F6);
 inline constexpr std::uint16_t F10 = program_key(bios::F10);
 inline constexpr std::uint16_t PageUp = program_key(bios::PageUp);
 inline constexpr std::uint16_t PageDown = program_key(bios::PageDown);
@@ -66,6 +71,10 @@ class Keyboard {
  public:
   static constexpr std::size_t kCapacity = 15;  // the BIOS buffer holds 15 keys; more are lost
 
+  // `arrivals` numbers each key pushed, in one count with the mouse's events; without it the
+  // keyboard counts for itself.
+  explicit Keyboard(Arrivals* arrivals = nullptr) : shared_(arrivals) {}
+
   // Returns false (and drops the key) when the buffer is full, as the BIOS does.
   bool push(std::uint16_t bios_code);
   bool waiting() const { return !buffer_.empty(); }
@@ -73,9 +82,15 @@ class Keyboard {
   std::optional<std::uint16_t> take();
   void clear() { buffer_.clear(); }
   std::size_t size() const { return buffer_.size(); }
+  // When the first key waiting arrived (see Arrivals); nothing when no key is waiting.
+  std::optional<std::uint64_t> first_arrival() const;
 
  private:
-  std::deque<std::uint16_t> buffer_;
+  Arrivals& arrivals() { return shared_ != nullptr ? *shared_ : own_; }
+
+  Arrivals* shared_;
+  Arrivals own_;
+  std::deque<std::pair<std::uint16_t, std::uint64_t>> buffer_;  // code, arrival
 };
 
 }  // namespace pc

@@ -8,7 +8,8 @@ constexpr std::uint16_t kFirstParallelPort = 0x0378;
 }  // namespace
 
 Machine::Machine(Backend& backend, const MachineOptions& options)
-    : mouse(options.mouse_present),
+    : keyboard(&arrivals),
+      mouse(options.mouse_present, &arrivals),
       printer(options.printer_target),
       memory(options.memory_kilobytes),
       backend_(backend) {
@@ -24,6 +25,13 @@ void Machine::set_video_mode(int mode) {
 void Machine::wait_for_input() {
   if (keyboard.waiting() || mouse.has_event()) return;
   backend_.wait_for_input(*this);
+}
+
+bool Machine::mouse_event_next() const {
+  const auto mouse_first = mouse.first_arrival();
+  if (!mouse_first) return false;
+  const auto key_first = keyboard.first_arrival();
+  return !key_first || *mouse_first < *key_first;
 }
 
 void Machine::wait_for_key() {

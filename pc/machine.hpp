@@ -44,6 +44,9 @@ class Backend {
   virtual void wait_ticks(Machine& machine, std::uint32_t n) = 0;
   // Ticks since the machine started, 18.2 a second.
   virtual std::uint32_t ticks() const = 0;
+  // Why no window could be opened, once detect_adapter found no adapter (no DISPLAY or
+  // WAYLAND_DISPLAY, or the video driver's own message); empty otherwise.
+  virtual std::string no_window_reason() const { return {}; }
 };
 
 struct MachineOptions {
@@ -60,6 +63,8 @@ class Machine {
 
   Machine(Backend& backend, const MachineOptions& options = {});
 
+  // Numbers keys and mouse events in one count: declared before both.
+  Arrivals arrivals;
   Display display;
   Keyboard keyboard;
   Mouse mouse;
@@ -83,6 +88,9 @@ class Machine {
   // the back end wait (or deliver the next script event).
   void wait_for_input();
   void poll_events() { backend_.poll_events(*this); }
+  // Whether the input to handle next is a mouse event: one is waiting and it arrived before the
+  // first key waiting, if any.
+  bool mouse_event_next() const;
 
   // DOS console services.
   bool key_test();              // a key is waiting (looks outside, takes nothing)

@@ -1,5 +1,8 @@
 #include "pc/memory.hpp"
 
+#include <cstdlib>
+#include <new>
+
 namespace pc {
 namespace {
 
@@ -10,7 +13,13 @@ constexpr std::size_t kParagraph = 16;
 Memory::Memory(std::size_t kilobytes)
     : size_(kilobytes * 1024),
       // One paragraph more than the arena, so that its start can be put on a paragraph boundary.
-      arena_(new std::uint8_t[kilobytes * 1024 + kParagraph]()) {}
+      arena_(static_cast<std::uint8_t*>(std::calloc(kilobytes * 1024 + kParagraph, 1))) {
+  if (!arena_) throw std::bad_alloc();
+}
+
+void Memory::Free::operator()(std::uint8_t* p) const {
+  std::free(p);
+}
 
 void* Memory::obtain(std::size_t bytes) {
   ++requests_;

@@ -30,7 +30,12 @@ class Memory {
   std::size_t blocks_ = 0;
   std::size_t requests_ = 0;  // every call of obtain, refused or not
   std::size_t fail_from_ = std::numeric_limits<std::size_t>::max();
-  std::unique_ptr<std::uint8_t[]> arena_;
+  // Zeroed by the system as pages are first touched (calloc of a large block), so that a run
+  // that uses little of it (a command-line conversion) does not pay for clearing all of it.
+  struct Free {
+    void operator()(std::uint8_t* p) const;
+  };
+  std::unique_ptr<std::uint8_t[], Free> arena_;
 };
 
 }  // namespace pc

@@ -34,12 +34,17 @@ void Mouse::push(MouseEvent event) {
   if (!present_) return;
   event.x = clamp_x(event.x);
   event.y = clamp_y(event.y);
-  events_.push_back(event);
+  events_.emplace_back(event, shared_ != nullptr ? shared_->next() : own_.next());
+}
+
+std::optional<std::uint64_t> Mouse::first_arrival() const {
+  if (events_.empty()) return std::nullopt;
+  return events_.front().second;
 }
 
 std::optional<MouseEvent> Mouse::take_event() {
   if (events_.empty()) return std::nullopt;
-  const MouseEvent event = events_.front();
+  const MouseEvent event = events_.front().first;
   events_.pop_front();
   x_ = event.x;
   y_ = event.y;

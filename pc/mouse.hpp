@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <utility>
+
+#include "pc/arrivals.hpp"
 
 namespace pc {
 
@@ -18,7 +21,9 @@ struct MouseEvent {
 
 class Mouse {
  public:
-  explicit Mouse(bool present = true) : present_(present) {}
+  // `arrivals` numbers each event, in one count with the keys (see Arrivals).
+  explicit Mouse(bool present = true, Arrivals* arrivals = nullptr)
+      : present_(present), shared_(arrivals) {}
 
   // Driver reset: true when a mouse is there. Hides the pointer and forgets pending events.
   bool reset();
@@ -37,6 +42,8 @@ class Mouse {
   void push(MouseEvent event);
 
   bool has_event() const { return !events_.empty(); }
+  // When the first event waiting arrived; nothing when none is waiting.
+  std::optional<std::uint64_t> first_arrival() const;
   // Takes the next event and updates position and button state to match it.
   std::optional<MouseEvent> take_event();
 
@@ -45,7 +52,9 @@ class Mouse {
   bool pointer_visible_ = false;
   int x_ = 0, y_ = 0;
   bool left_ = false, right_ = false;
-  std::deque<MouseEvent> events_;
+  Arrivals* shared_;
+  Arrivals own_;
+  std::deque<std::pair<MouseEvent, std::uint64_t>> events_;  // event, arrival
 };
 
 }  // namespace pc

@@ -16,6 +16,8 @@
 
 #include "pc/cp437.hpp"
 #include "pc/png.hpp"
+#include "pc/sdl_x11.hpp"
+#include "pc/sharp_scale.hpp"
 
 namespace pc {
 
@@ -191,50 +193,6 @@ std::string next_screenshot_name(const std::string& folder) {
   }
 }
 
-namespace {
-
-// Decodes one UTF-8 character at `i`, advancing it; nothing for a malformed sequence (then `i`
-// moves past the first byte only, so decoding resynchronises on the next character).
-std::optional<char32_t> next_utf8(std::string_view s, std::size_t& i) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char lead = byte(i);
-  int extra = 0;
-  char32_t c = 0, minimum = 0;
-  if (lead < 0x80) {
-    ++i;
-    return lead;
-  } else if ((lead & 0xE0) == 0xC0) {
-    extra = 1, c = lead & 0x1F, minimum = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    extra = 2, c = lead & 0x0F, minimum = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    extra = 3, c = lead & 0x07, minimum = 0x10000;
-  } else {
-    ++i;
-    return std::nullopt;
-  }
-  if (i + extra >= s.size()) {
-    ++i;
-    return std::nullopt;
-  }
-  for (int k = 1; k <= extra; ++k) {
-    const unsigned char b = byte(i + k);
-    if ((b & 0xC0) != 0x80) {
-      ++i;
-      return std::nullopt;
-    }
-    c = (c << 6) | (b & 0x3F);
-  }
-  if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-    ++i;
-    return std::nullopt;
-  }
-  i += extra + 1;
-  return c;
-}
-
-}  // namespace
-
 std::vector<std::uint16_t> bios_codes_for_text(std::string_view utf8) {
   std::vector<std::uint16_t> codes;
   for (std::size_t i = 0; i < utf8.size();) {
@@ -264,8 +222,9 @@ constexpr std::array<int, 2> kStopSignals{SIGINT, SIGTERM};
 constexpr int kWaitSliceMs = 500;
 // Frames shown from quick polls between two pieces of work: at most this often.
 constexpr auto kPollFrameInterval = std::chrono::milliseconds(16);
-// An audio device left idle this long is closed, so that a quiet program costs nothing.
-constexpr auto kAudioIdleClose = std::chrono::seconds(2);
+// An audio device left idle this long is closed, and SDL's audio with it, so that nothing of
+// audio wakes a quiet program (SDL watches for devices coming and going while audio is on).
+constexpr auto kAudioIdleClose = std::chrono::milliseconds(500);
 
 constexpr double kSecondsPerTick = 1.0 / Machine::kTicksPerSecond;
 
@@ -276,11 +235,27 @@ constexpr double kSecondsPerTick = 1.0 / Machine::kTicksPerSecond;
 struct SdlBackend::Window {
   bool square_pixels = false;
   SDL_Window* window = nullptr;
+
+  // Accelerated: SDL's renderer (GL) scales the frame.
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* frame = nullptr;   // 640 x 350, the composed screen
   SDL_Texture* target = nullptr;  // the frame enlarged by whole factors
   PixelSize target_size;
-  std::vector<std::uint8_t> rgb = std::vector<std::uint8_t>(kScreenWidth * kScreenHeight * 3);
+  std::vector<std::uint8_t> rgb;
+
+  // Software (no renderer): the picture is drawn straight into the window's surface.
+  SDL_Surface* surface = nullptr;  // SDL's, remade by SDL when the window's size changes
+  PixelSize surface_size;
+  SDL_Surface* staging = nullptr;  // 32-bit pixels, when the window's are of another kind
+  PixelRect picture;
+  std::vector<Tap> columns, rows;
+  std::array<std::uint32_t, 16> palette{};
+
+  // The screen as last shown, and the one being composed, as colour indices.
+  std::vector<std::uint8_t> shown = std::vector<std::uint8_t>(kScreenWidth * kScreenHeight);
+  std::vector<std::uint8_t> next = std::vector<std::uint8_t>(kScreenWidth * kScreenHeight);
+  std::array<std::uint8_t, kScreenHeight> changed_rows{};  // of the frame being shown
+  bool shown_valid = false;
   std::uint64_t shown_generation = 0;
   bool out_of_date = true;
   bool pointer_shown = true;  // SDL's default
@@ -288,25 +263,32 @@ struct SdlBackend::Window {
   Clock::time_point last_present{};
 
   ~Window() {
+    if (staging) SDL_FreeSurface(staging);
     if (target) SDL_DestroyTexture(target);
     if (frame) SDL_DestroyTexture(frame);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
   }
 
-  PixelRect destination() const {
+  // The window's drawable size in pixels (larger than its size on a high-density screen).
+  PixelSize output_size() const {
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer, &w, &h);
-    return letterbox({w, h}, square_pixels);
+    if (renderer) {
+      SDL_GetRendererOutputSize(renderer, &w, &h);
+    } else {
+      SDL_GetWindowSizeInPixels(window, &w, &h);
+    }
+    return {w, h};
   }
+  PixelRect destination() const { return letterbox(output_size(), square_pixels); }
   // Window coordinates (as events give them) in output pixels.
   std::pair<int, int> to_output(int x, int y) const {
-    int ww = 0, wh = 0, ow = 0, oh = 0;
+    int ww = 0, wh = 0;
     SDL_GetWindowSize(window, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    const PixelSize out = output_size();
     if (ww <= 0 || wh <= 0) return {x, y};
-    return {static_cast<int>(static_cast<std::int64_t>(x) * ow / ww),
-            static_cast<int>(static_cast<std::int64_t>(y) * oh / wh)};
+    return {static_cast<int>(static_cast<std::int64_t>(x) * out.width / ww),
+            static_cast<int>(static_cast<std::int64_t>(y) * out.height / wh)};
   }
 };
 
@@ -319,15 +301,18 @@ struct SdlBackend::Audio {
   Clock::time_point busy_until{};
   std::vector<std::int16_t> samples;
 
-  ~Audio() {
+  ~Audio() { close(); }
+
+  void close() {
     if (device != 0) SDL_CloseAudioDevice(device);
+    device = 0;
     if (subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    subsystem = false;
   }
 
   void close_if_idle(Clock::time_point now) {
     if (device != 0 && now > busy_until + kAudioIdleClose && SDL_GetQueuedAudioSize(device) == 0) {
-      SDL_CloseAudioDevice(device);
-      device = 0;
+      close();
     }
   }
 };
@@ -394,6 +379,12 @@ AdapterType SdlBackend::detect_adapter() {
   ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
   // A program that waits at a menu for hours must not keep the screen saver away.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // The window's surface is its own pixels (X11's shared memory image), not a GL texture in
+  // disguise: drawing without GL is the point of the software present.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+
+  // Before SDL opens the X display: SDL hands errors on to the handler it finds.
+  ignore_late_wakeup_errors();
 
   // Only drivers that show something to a person: SDL would otherwise fall back to its invisible
   // offscreen and dummy drivers and report success. When the user names drivers in
@@ -466,17 +457,40 @@ void SdlBackend::open_window(Machine& machine) {
     factor = fitting_factor({usable.w, usable.h}, options_.square_pixels);
   }
   const PixelSize size = window_size(factor, options_.square_pixels);
+  // Hidden until the way of drawing is settled: making a GL renderer may make the window again.
+  // Full screen (--fullscreen) takes effect as the window is shown.
   w->window = SDL_CreateWindow("KeypadSpell", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                size.width, size.height,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN |
                                    (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
   if (!w->window) throw std::runtime_error(sdl_error("cannot open the window"));
   const PixelSize smallest = picture_shape(options_.square_pixels);
   SDL_SetWindowMinimumSize(w->window, smallest.width / 2, smallest.height / 2);
 
-  w->renderer = SDL_CreateRenderer(w->window, -1, SDL_RENDERER_TARGETTEXTURE);
-  if (!w->renderer) w->renderer = SDL_CreateRenderer(w->window, -1, 0);
-  if (!w->renderer) throw std::runtime_error(sdl_error("cannot draw in the window"));
+  // Software when asked, or when GL could only run on the processor; where the window has no
+  // surface of its own (some video drivers), GL all the same.
+  const Renderer wanted = options_.renderer;
+  const auto use_surface = [&] { return SDL_GetWindowSurface(w->window) != nullptr; };
+  bool software = (wanted == Renderer::Software ||
+                   (wanted == Renderer::Auto && gl_runs_on_processor(w->window))) &&
+                  use_surface();
+  if (!software) {
+    const auto make_renderer = [&] {
+      w->renderer = SDL_CreateRenderer(w->window, -1, SDL_RENDERER_TARGETTEXTURE);
+      if (!w->renderer) w->renderer = SDL_CreateRenderer(w->window, -1, 0);
+      if (!w->renderer) throw std::runtime_error(sdl_error("cannot draw in the window"));
+    };
+    make_renderer();
+    if (wanted == Renderer::Auto && renderer_is_software_gl(w->renderer)) {
+      // GL turned out to run on the processor after all.
+      SDL_DestroyRenderer(w->renderer);
+      w->renderer = nullptr;
+      software = use_surface();
+      if (!software) make_renderer();
+    }
+  }
+  if (!software) w->rgb.resize(static_cast<std::size_t>(kScreenWidth) * kScreenHeight * 3);
+  SDL_ShowWindow(w->window);
 
   SDL_ShowCursor(SDL_DISABLE);
   w->pointer_shown = false;
@@ -674,13 +688,97 @@ void SdlBackend::present_if_needed(Machine& machine) {
   const Display& display = machine.display;
   if (!w.out_of_date && w.shown_generation == display.generation()) return;
 
+  // Drawing that left the screen as it was (a field written again with the same text) shows no
+  // new frame.
+  display.compose_indices(w.next.data());
+  const bool whole = w.out_of_date || !w.shown_valid;
+  std::optional<ScreenArea> changed;
+  if (!whole) {
+    changed = changed_area(w.shown.data(), w.next.data(), w.changed_rows.data());
+    if (!changed) {
+      w.shown_generation = display.generation();
+      return;
+    }
+  }
+  if (w.renderer) {
+    present_accelerated();
+  } else {
+    present_software(whole ? std::nullopt : changed);
+  }
+  std::swap(w.shown, w.next);
+  w.shown_valid = true;
+  w.shown_generation = display.generation();
+  w.out_of_date = false;
+  w.last_present = Clock::now();
+}
+
+void SdlBackend::present_software(std::optional<ScreenArea> changed) {
+  Window& w = *window_;
+  SDL_Surface* surface = SDL_GetWindowSurface(w.window);
+  if (!surface) throw std::runtime_error(sdl_error("cannot draw in the window"));
+  const PixelSize size{surface->w, surface->h};
+  if (surface != w.surface || size != w.surface_size) {
+    // A new or resized window: where the picture goes, and how each output pixel samples it.
+    w.surface = surface;
+    w.surface_size = size;
+    w.picture = letterbox(size, w.square_pixels);
+    const PixelSize k = prescale_factors(w.picture);
+    w.columns = sharp_taps(w.picture.width, kScreenWidth, k.width);
+    w.rows = sharp_taps(w.picture.height, kScreenHeight, k.height);
+    const SDL_PixelFormat* f = surface->format;
+    const bool bytes = f->BytesPerPixel == 4 && f->Rloss == 0 && f->Gloss == 0 && f->Bloss == 0 &&
+                       f->Rshift % 8 == 0 && f->Gshift % 8 == 0 && f->Bshift % 8 == 0;
+    if (w.staging) SDL_FreeSurface(w.staging);
+    w.staging = nullptr;
+    if (!bytes) {
+      w.staging =
+          SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32, SDL_PIXELFORMAT_RGB888);
+      if (!w.staging) throw std::runtime_error(sdl_error("cannot draw in the window"));
+    }
+    const SDL_PixelFormat* into = w.staging ? w.staging->format : f;
+    for (std::size_t i = 0; i < kPalette.size(); ++i) {
+      w.palette[i] = SDL_MapRGB(into, kPalette[i].r, kPalette[i].g, kPalette[i].b);
+    }
+    changed.reset();
+  }
+
+  SDL_Surface* target = w.staging ? w.staging : surface;
+  const PixelRect area = changed ? output_area(w.columns, w.rows, *changed)
+                                 : PixelRect{0, 0, w.picture.width, w.picture.height};
+  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+  if (!changed) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+  const std::ptrdiff_t pitch = target->pitch / 4;
+  auto* origin = static_cast<std::uint32_t*>(target->pixels) +
+                 static_cast<std::ptrdiff_t>(w.picture.y) * pitch + w.picture.x;
+  draw_sharp(w.next.data(), w.palette, w.columns, w.rows, area, origin, pitch,
+             changed ? w.changed_rows.data() : nullptr);
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+
+  SDL_Rect rect{0, 0, size.width, size.height};
+  if (changed) rect = {w.picture.x + area.x, w.picture.y + area.y, area.width, area.height};
+  if (w.staging) {
+    SDL_Rect to = rect;
+    SDL_BlitSurface(w.staging, &rect, surface, &to);
+  }
+  if (changed) {
+    SDL_UpdateWindowSurfaceRects(w.window, &rect, 1);
+  } else {
+    SDL_UpdateWindowSurface(w.window);
+  }
+}
+
+void SdlBackend::present_accelerated() {
+  Window& w = *window_;
   if (!w.frame) {
     w.frame = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
                                 kScreenWidth, kScreenHeight);
     if (!w.frame) throw std::runtime_error(sdl_error("cannot make the screen's texture"));
     SDL_SetTextureScaleMode(w.frame, SDL_ScaleModeNearest);
   }
-  display.compose_rgb(w.rgb.data());
+  for (std::size_t i = 0; i < w.next.size(); ++i) {
+    const Rgb& c = kPalette[w.next[i] & 0x0F];
+    w.rgb[3 * i] = c.r, w.rgb[3 * i + 1] = c.g, w.rgb[3 * i + 2] = c.b;
+  }
   SDL_UpdateTexture(w.frame, nullptr, w.rgb.data(), kScreenWidth * 3);
 
   const PixelRect dest = w.destination();
@@ -712,9 +810,6 @@ void SdlBackend::present_if_needed(Machine& machine) {
     SDL_RenderCopy(w.renderer, w.frame, nullptr, &to);
   }
   SDL_RenderPresent(w.renderer);
-  w.shown_generation = display.generation();
-  w.out_of_date = false;
-  w.last_present = Clock::now();
 }
 
 void SdlBackend::set_window_icon() {
@@ -754,8 +849,9 @@ void SdlBackend::play(const Tone& tone) {
     want.samples = 512;
     a.device = SDL_OpenAudioDevice(nullptr, 0, &want, &a.format, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (a.device == 0) {
-      // No sound device: the program goes on silently.
+      // No sound device: the program goes on silently, and SDL's audio is not kept running.
       a.unavailable = true;
+      a.close();
       return;
     }
     a.phase = 0.0;

@@ -25,11 +25,19 @@ union SDL_Event;
 
 namespace pc {
 
+// How frames reach the window. Software: the picture is scaled by the processor straight into
+// the window's pixels, and no GL driver is ever loaded. Accelerated: SDL's GL renderer scales it.
+// Auto: accelerated when the GL driver would run on a graphics processor, software when it would
+// be one of Mesa's rasterisers on the processor (llvmpipe, softpipe, swrast), which cost far more
+// memory, threads and time than scaling the picture ourselves.
+enum class Renderer { Auto, Software, Accelerated };
+
 struct SdlOptions {
   int scale = 0;               // whole factor; 0 = the largest that fits the desktop
   bool square_pixels = false;  // --aspect=square
   bool mute = false;           // never open an audio device
-  bool fullscreen = false;     // --fullscreen: the window starts full screen
+  Renderer renderer = Renderer::Auto;
+  bool fullscreen = false;  // --fullscreen: the window starts full screen
   // The window's icon: icon_size x icon_size pixels, RGBA, rows from the top; none when empty.
   std::vector<std::uint8_t> icon_rgba;
   int icon_size = 0;
@@ -110,6 +118,8 @@ std::string next_screenshot_name(const std::string& folder = ".");
 // comes from its key, as Enter and Tab do) are dropped.
 std::vector<std::uint16_t> bios_codes_for_text(std::string_view utf8);
 
+struct ScreenArea;  // pc/sharp_scale.hpp
+
 // ---- The back end -----------------------------------------------------------------------------
 
 class SdlBackend : public Backend {
@@ -132,7 +142,7 @@ class SdlBackend : public Backend {
   const std::string& video_driver() const { return video_driver_; }
   // Why no window could be opened, after detect_adapter found none: no DISPLAY or
   // WAYLAND_DISPLAY, or the video driver's own message.
-  const std::string& no_window_reason() const { return no_window_reason_; }
+  std::string no_window_reason() const override { return no_window_reason_; }
 
  private:
   struct Window;
@@ -147,7 +157,11 @@ class SdlBackend : public Backend {
   void wait_events_until(Machine& machine, Clock::time_point until, bool until_input);
   void handle_pending_events(Machine& machine);
   void handle_event(Machine& machine, const SDL_Event& event);
+  // Shows the screen when it changed (or the window needs drawing again).
   void present_if_needed(Machine& machine);
+  // Draws what changed, or everything when `changed` is empty, into the window's pixels.
+  void present_software(std::optional<ScreenArea> changed);
+  void present_accelerated();
   void sync_pointer(const Machine& machine);
   void check_power_off();
   void play(const Tone& tone);

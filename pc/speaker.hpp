@@ -1,6 +1,7 @@
 #pragma once
 // The PC speaker: tones of a frequency for a number of timer ticks, played in order without
-// holding up the program. Every tone is also kept in a log that tests read.
+// holding up the program. A test may ask for a log of every tone; without one nothing is kept,
+// so a long session does not grow.
 
 #include <cstdint>
 #include <functional>
@@ -22,12 +23,18 @@ class Speaker {
 
   void tone(int hertz, int ticks);
 
+  // Starts (or stops and empties) the log of tones.
+  void keep_log(bool keep) {
+    keep_log_ = keep;
+    if (!keep) log_.clear();
+  }
   const std::vector<Tone>& log() const { return log_; }
   void clear_log() { log_.clear(); }
 
  private:
   std::function<void(const Tone&)> output_;
   bool muted_ = false;
+  bool keep_log_ = false;
   std::vector<Tone> log_;
 };
 

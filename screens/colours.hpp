@@ -11,6 +11,8 @@ inline constexpr std::uint8_t Progress = 0x0E;      // yellow on black: printing
 inline constexpr std::uint8_t PageHint = 0x1D;      // light magenta on blue
 inline constexpr std::uint8_t Panel = 0x1E;         // yellow on blue: menu window, work-screen
                                                     // and help buttons, results window
+inline constexpr std::uint8_t Word = 0x1A;          // light green on blue: a result that reads
+                                                    // as dictionary words (--words)
 inline constexpr std::uint8_t DialogButton = 0x1F;  // white on blue: buttons of small dialogs
 inline constexpr std::uint8_t Keypad = 0x20;        // black on green: help's keypad window
 inline constexpr std::uint8_t Entry = 0x2F;         // white on green: work-screen text, entry

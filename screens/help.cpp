@@ -63,7 +63,9 @@ void add_help_button(tk::Toolkit& kit, int item, std::string_view label, int col
 }  // namespace
 
 int HelpScreens::text_group() const {
-  return s_.ConversionMode == 1 || s_.ConversionMode == 2 ? s_.ConversionMode : 0;
+  const auto mode = static_cast<int>(s_.ConversionMode);
+  return s_.ConversionMode == Mode::NumberToWords || s_.ConversionMode == Mode::WordToNumber ? mode
+                                                                                             : 0;
 }
 
 void HelpScreens::show_help() {

@@ -51,7 +51,7 @@ void MainMenu::draw_menu_screen() {
 void MainMenu::write_description() {
   // Every description that can show is 31 characters, so each covers the one before it.
   const auto entry = static_cast<std::size_t>(
-      std::clamp<int>(s_.ConversionMode, 0, static_cast<int>(MenuDescriptions.size()) - 1));
+      std::clamp<int>(MenuEntry, 0, static_cast<int>(MenuDescriptions.size()) - 1));
   s_.toolkit.write_text(MenuWindow, kDescriptionColumn, kDescriptionRow, MenuDescriptions[entry],
                         colour::Panel);
 }
@@ -59,16 +59,16 @@ void MainMenu::write_description() {
 void MainMenu::run_main_menu() {
   tk::Toolkit& tk = s_.toolkit;
   Engine& engine = s_.engine;
-  s_.ConversionMode = 1;
+  MenuEntry = static_cast<std::int16_t>(Mode::NumberToWords);
   for (;;) {
     draw_menu_screen();
     std::int16_t state = tk::kMenuCreate;
     for (;;) {
-      const std::int16_t previous = s_.ConversionMode;
+      const std::int16_t previous = MenuEntry;
       tk.light_bar(kBarColumn, kBarRow, frame::DoubleShadow, colour::Entry, colour::Entry,
-                   swap_nibbles(colour::Entry), kEntryCount, MenuEntries, s_.ConversionMode, state);
+                   swap_nibbles(colour::Entry), kEntryCount, MenuEntries, MenuEntry, state);
       if (state == tk::kMenuChosen) break;
-      if (state != tk::kMenuLeftOutside && s_.ConversionMode != previous) write_description();
+      if (state != tk::kMenuLeftOutside && MenuEntry != previous) write_description();
       state = tk::kMenuContinue;
     }
     // The box puts back what lay beneath it; the two windows are closed without repainting.
@@ -76,7 +76,8 @@ void MainMenu::run_main_menu() {
     tk.close_window(MenuWindow);
     tk.close_window(MenuBackdrop);
     engine.reset_results();
-    if (s_.ConversionMode == kExitEntry) return;
+    if (MenuEntry == kExitEntry) return;
+    s_.ConversionMode = static_cast<Mode>(MenuEntry);
     // Entry 1 or 2: a fresh entry and a blank field, whichever mode was used before.
     std::fill_n(engine.EntryText.begin(), EntryLength, ' ');
     engine.EntryText[EntryLength] = '\0';

@@ -24,10 +24,12 @@ class MainMenu {
 
   int MenuBackdrop = 0;
   int MenuWindow = 0;
+  // The entry the light bar stands on: the conversion mode chosen last, or EXIT.
+  std::int16_t MenuEntry = 1;
 
  private:
   void draw_menu_screen();
-  // The description of entry ConversionMode, under the menu.
+  // The description of the entry the bar stands on, under the menu.
   void write_description();
   Session& s_;
   WorkScreen& work_;

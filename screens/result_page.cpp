@@ -9,7 +9,7 @@
 
 #include "screens/colours.hpp"
 #include "screens/resources.hpp"
-#include "screens/work_screen.hpp"
+#include "screens/result_page.hpp"
 
 namespace ks {
 namespace {
@@ -45,15 +45,15 @@ void decimal(char* buffer, std::size_t size, int n) {
 
 }  // namespace
 
-void WorkScreen::show_result_page(int page) {
-  tk::Toolkit& tk = s_.toolkit;
-  Engine& engine = s_.engine;
+void show_result_page(Session& s, int ResultsWindow, int page) {
+  tk::Toolkit& tk = s.toolkit;
+  Engine& engine = s.engine;
   const ResultList& results = engine.results;
-  const bool words = s_.ConversionMode == 1;
+  const bool words = s.ConversionMode == Mode::NumberToWords;
 
   tk.select_charset(tk::kBuiltInSet);
   // Blank the whole interior, in the direction of the last page turn.
-  tk.scroll_window(ResultsWindow, kInteriorLines, s_.PageDirection == 0 ? 0 : 1);
+  tk.scroll_window(ResultsWindow, kInteriorLines, s.pages.PageDirection == 0 ? 0 : 1);
 
   int column = kFirstColumn;
   int line = 0;
@@ -67,7 +67,11 @@ void WorkScreen::show_result_page(int page) {
       column = kFirstColumn;
     }
     if (number > results.count) break;
-    tk.write_text(ResultsWindow, column, line, results.text(number), colour::Panel);
+    const bool word = s.dictionary != nullptr &&
+                      static_cast<std::size_t>(number - 1) < s.WordMarks.size() &&
+                      s.WordMarks[static_cast<std::size_t>(number - 1)] != 0;
+    tk.write_text(ResultsWindow, column, line, results.text(number),
+                  word ? colour::Word : colour::Panel);
     ++number;
     column += kColumnStep;
   }

@@ -3,7 +3,9 @@
 // and page state of the work screen.
 
 #include <cstdint>
+#include <vector>
 
+#include "engine/dictionary.hpp"
 #include "engine/engine.hpp"
 #include "pc/machine.hpp"
 #include "toolkit/toolkit.hpp"
@@ -11,6 +13,40 @@
 namespace ks {
 
 inline constexpr int ResultsPerPage = 84;
+
+// The conversion the work screen runs; also the main-menu entry the light bar starts on.
+enum class Mode : std::int16_t { NumberToWords = 1, WordToNumber = 2 };
+
+// Where the work screen stands in the result list.
+struct PagePosition {
+  // Pages of 84 for a list of `results`; an empty list still has its one, blank, page.
+  static std::int16_t page_count(int results) {
+    return static_cast<std::int16_t>(results / ResultsPerPage + 1);
+  }
+  // Page 1 of a fresh list.
+  void start(int results) {
+    PageCount = page_count(results);
+    CurrentPage = 1;
+  }
+  // PageDown and PageUp: the direction is kept even when there is no page to turn to; true when
+  // the page changed.
+  bool next() {
+    PageDirection = 0;
+    if (CurrentPage >= PageCount) return false;
+    ++CurrentPage;
+    return true;
+  }
+  bool previous() {
+    PageDirection = 1;
+    if (CurrentPage <= 1) return false;
+    --CurrentPage;
+    return true;
+  }
+
+  std::int16_t CurrentPage = 1;
+  std::int16_t PageCount = 1;
+  std::int16_t PageDirection = 0;  // 0 after PageDown, 1 after PageUp
+};
 
 struct Session {
   Session(pc::Machine& m, tk::Toolkit& t, Engine& e) : machine(m), toolkit(t), engine(e) {}
@@ -21,10 +57,13 @@ struct Session {
 
   std::uint8_t write_protected = 0;  // set by the keyword; saving is refused while it is 1
 
-  std::int16_t ConversionMode = 1;  // 1 number to words, 2 word to number; also the menu entry
-  std::int16_t CurrentPage = 1;
-  std::int16_t PageCount = 1;
-  std::int16_t PageDirection = 0;  // 0 after PageDown, 1 after PageUp
+  Mode ConversionMode = Mode::NumberToWords;
+  PagePosition pages;
+
+  // With --words: the word list, and for each result of the last conversion whether it reads as
+  // dictionary words (worked out once per conversion).
+  const Dictionary* dictionary = nullptr;
+  std::vector<std::uint8_t> WordMarks;
 };
 
 }  // namespace ks

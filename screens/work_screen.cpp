@@ -1,12 +1,15 @@
 #include "screens/work_screen.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
 
+#include "engine/words.hpp"
 #include "pc/keyboard.hpp"
 #include "screens/colours.hpp"
 #include "screens/resources.hpp"
+#include "screens/result_page.hpp"
 
 namespace ks {
 namespace {
@@ -18,9 +21,6 @@ constexpr int kHelpButton = 3;
 constexpr int kExitButton = 4;
 constexpr int kEntryField = 5;
 constexpr int kItemCount = 5;
-
-constexpr int kNumberToWords = 1;
-constexpr int kWordToNumber = 2;
 
 constexpr tk::Rect kWorkFrameCorners{1, 1, 80, 25};
 constexpr std::string_view kWorkFrameTitle = "KEYPADSPELL";
@@ -70,29 +70,23 @@ constexpr int kProcessingColumn = 5;
 
 void WorkScreen::run_work_screen() {
   tk::Toolkit& tk = s_.toolkit;
-  s_.PageCount = 1;
-  s_.CurrentPage = 1;
+  s_.pages.start(0);
   full_redraw();
   for (;;) {
     const tk::FormEvent event = tk.poll_form();
     if (event.chosen == 0) {
       switch (event.key) {
         case pc::key::PageDown:
-          s_.PageDirection = 0;
-          if (s_.CurrentPage < s_.PageCount) {
-            ++s_.CurrentPage;
-            refresh_page();
-          }
+          if (s_.pages.next()) refresh_page();
           break;
         case pc::key::PageUp:
-          s_.PageDirection = 1;
-          if (s_.CurrentPage > 1) {
-            --s_.CurrentPage;
-            refresh_page();
-          }
+          if (s_.pages.previous()) refresh_page();
           break;
         case pc::key::F1:
           run_help();
+          break;
+        case pc::key::F6:
+          if (s_.dictionary != nullptr) jump_to_marked_page();
           break;
         case pc::key::F4:
           // The key clicks once here and once more as the button's command.
@@ -136,6 +130,28 @@ void WorkScreen::run_work_screen() {
   }
 }
 
+void WorkScreen::jump_to_marked_page() {
+  const int count = s_.engine.results.count;
+  auto marked = [&](int page) {
+    const int first = (page - 1) * ResultsPerPage;
+    const int last = std::min(count, page * ResultsPerPage);
+    for (int i = first; i < last; ++i)
+      if (static_cast<std::size_t>(i) < s_.WordMarks.size() && s_.WordMarks[i] != 0) return true;
+    return false;
+  };
+  PagePosition& pages = s_.pages;
+  for (int step = 1; step <= pages.PageCount; ++step) {
+    const int page = (pages.CurrentPage - 1 + step) % pages.PageCount + 1;
+    if (marked(page)) {
+      pages.PageDirection = 0;
+      pages.CurrentPage = static_cast<std::int16_t>(page);
+      refresh_page();
+      return;
+    }
+  }
+  s_.toolkit.click_sound();  // no page holds a marked result
+}
+
 void WorkScreen::full_redraw() {
   draw_work_screen();
   refresh_page();
@@ -171,12 +187,12 @@ void WorkScreen::accept_entry() {
   tk.click_sound();
   show_processing_window();
   tk.select_charset(BoldSet);
-  if (s_.ConversionMode == kNumberToWords)
+  if (s_.ConversionMode == Mode::NumberToWords)
     engine.number_to_words();
-  else if (s_.ConversionMode == kWordToNumber)
+  else if (s_.ConversionMode == Mode::WordToNumber)
     engine.word_to_number();
-  s_.PageCount = static_cast<std::int16_t>(engine.results.count / ResultsPerPage + 1);
-  s_.CurrentPage = 1;
+  if (s_.dictionary != nullptr) s_.WordMarks = mark_words(*s_.dictionary, engine.results);
+  s_.pages.start(engine.results.count);
   tk.close_window(ProcessingWindow);
   close_work_windows();
 }
@@ -184,7 +200,7 @@ void WorkScreen::accept_entry() {
 void WorkScreen::draw_work_screen() {
   tk::Toolkit& tk = s_.toolkit;
   Engine& engine = s_.engine;
-  const bool words = s_.ConversionMode == kNumberToWords;
+  const bool words = s_.ConversionMode == Mode::NumberToWords;
 
   tk.select_charset(BoldSet);
   define_frame_style_10(tk);
@@ -222,7 +238,7 @@ void WorkScreen::refresh_page() {
   // Moving the focus away and back redraws both items, so the entry field has the focus after
   // every page, wherever it was before.
   tk.move_focus(kExitButton);
-  show_result_page(s_.CurrentPage);
+  show_result_page(s_, ResultsWindow, s_.pages.CurrentPage);
   tk.move_focus(kEntryField);
 }
 

@@ -18,19 +18,21 @@ class WorkScreen {
   std::function<void()> save_list = [] {};
 
   void run_work_screen();
+  // The screen as the command loop draws it after a command: the windows, the form, then the
+  // current page with the focus in the entry field.
+  void redraw() { full_redraw(); }
   void draw_work_screen();
   void refresh_page();
-  void show_processing_window();
+  // Closing leaves the screen as it is; a window that is not open is ignored.
   void close_work_windows();
-  // One page of results into the results window (the page view).
-  void show_result_page(int page);
-
-  int WorkFrame = 0;
-  int ResultsWindow = 0;
-  int ProcessingWindow = 0;
+  // " Processing . . . ", while a conversion runs.
+  void show_processing_window();
 
  private:
   void accept_entry();
+  // F6 with --words: the next page after the current one, round to the first, that holds a
+  // result reading as words; only the click when there is none.
+  void jump_to_marked_page();
   // draw_work_screen, then refresh_page.
   void full_redraw();
   // The help, print and save commands: the click, the command, and a full redraw.
@@ -39,6 +41,9 @@ class WorkScreen {
   void run_save();
   Session& s_;
   HelpScreens& help_;
+  int WorkFrame = 0;
+  int ResultsWindow = 0;
+  int ProcessingWindow = 0;
 };
 
 }  // namespace ks

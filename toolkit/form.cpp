@@ -266,7 +266,8 @@ FormEvent Toolkit::poll_form() {
     return event;
   };
 
-  if (m.mouse.has_event()) {
+  // Keys and mouse actions are handled in the order they arrived.
+  if (m.mouse_event_next()) {
     const pc::MouseEvent e = *m.mouse.take_event();
     if (!f.active || e.button != pc::MouseButton::Left) return finish();
     if (e.kind == pc::MouseEvent::Kind::Press) {

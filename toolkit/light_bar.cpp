@@ -142,7 +142,7 @@ std::uint16_t Toolkit::light_bar(int column, int row, std::uint8_t box_style,
   const detail::PixelRect box{b.x, b.y, b.x + b.columns * 8, b.y + b.rows * h};
   bool done = false;
   while (!done && (m.mouse.has_event() || m.keyboard.waiting())) {
-    if (m.mouse.has_event()) {
+    if (m.mouse_event_next()) {  // keys and mouse actions in the order they arrived
       const pc::MouseEvent e = *m.mouse.take_event();
       if (e.kind != pc::MouseEvent::Kind::Press) continue;
       const bool left = e.button == pc::MouseButton::Left;

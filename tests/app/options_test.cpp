@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/entry.hpp"
 #include "app/options.hpp"
+#include "pc/cp437.hpp"
+#include "pc/headless.hpp"
 
 namespace ks {
 namespace {
@@ -72,7 +78,10 @@ TEST(CommandLineTest, BadValuesSayWhatIsWrongOnOneLine) {
       {"--to-words"},
       {"--to-number="},
       {"--to-number=abcdefgh"},
-      {"--to-number=\xE2\x82\xAC"},  // the euro sign has no code page 437 character
+      {"--to-number=\xE2\x82\xAC"},      // the euro sign has no code page 437 character
+      {"--to-number=\xC1\x81"},          // an overlong 'A'
+      {"--to-number=\xED\xA0\x80"},      // a surrogate
+      {"--to-number=\xF0\x82\x82\xAC"},  // an overlong euro sign
       {"--frobnicate"},
       {"--memory=0"},
       {"--scale=x"},
@@ -83,6 +92,9 @@ TEST(CommandLineTest, BadValuesSayWhatIsWrongOnOneLine) {
       {"--to-words=2", "--to-number=A"},
       {"--keypad=e161", "--to-words=2"},
       {"--keypad", "--to-words=2"},
+      {"--renderer=gl"},
+      {"--renderer"},
+      {"--headless", "--renderer=software"},
   };
   for (const auto& args : bad) {
     const Outcome o = run(args);
@@ -90,6 +102,21 @@ TEST(CommandLineTest, BadValuesSayWhatIsWrongOnOneLine) {
     EXPECT_EQ(o.out, "") << args[0];
     EXPECT_EQ(lines(o.err).size(), 1u) << args[0] << ": " << o.err;
     EXPECT_EQ(o.err.rfind("keypadspell: ", 0), 0u) << o.err;
+  }
+}
+
+TEST(CommandLineTest, RendererNamesHowTheWindowIsDrawn) {
+  const std::pair<std::vector<std::string>, pc::Renderer> cases[] = {
+      {{}, pc::Renderer::Auto},
+      {{"--renderer=auto"}, pc::Renderer::Auto},
+      {{"--renderer=software"}, pc::Renderer::Software},
+      {{"--renderer=accelerated"}, pc::Renderer::Accelerated},
+      {{"--renderer=software", "--renderer=auto"}, pc::Renderer::Auto},
+  };
+  for (const auto& [args, renderer] : cases) {
+    const ParseResult parsed = parse_options(args);
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(parsed.options->renderer, renderer) << (args.empty() ? "" : args.back());
   }
 }
 
@@ -116,6 +143,64 @@ TEST(CommandLineTest, TheModernKeypadPutsQOn7AndZOn9) {
   EXPECT_EQ(run({"--keypad=classic", "--to-number=HAIRCUT"}).err, "");
   const Outcome bad = run({"--keypad=e161"});
   EXPECT_NE(bad.err.find("use classic or modern"), std::string::npos) << bad.err;
+}
+
+// The offending input is shown escaped, cut to 40 characters, and always as valid UTF-8.
+TEST(CommandLineTest, MessagesQuoteTheInputEscaped) {
+  struct Case {
+    std::string arg, quoted;
+  };
+  const Case cases[] = {
+      {std::string("--frob\0nicate", 13), "'--frob\\x00nicate'"},
+      {"--to-words=12\xD9\xA3", "'\xD9\xA3'"},  // ARABIC-INDIC DIGIT THREE, named whole
+      {"--to-words=12\xD9", "'\\xD9'"},
+      {"--to-number=\xC1\x81", "'\\xC1\\x81'"},
+      {"--adapter=\x1B[31m", "'\\x1B[31m'"},
+      {"--memory=" + std::string(60, '9'), "'" + std::string(40, '9') + "...'"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{c.arg};
+    if (c.arg.starts_with("--adapter")) args.insert(args.begin(), "--headless");
+    const Outcome o = run(args);
+    EXPECT_EQ(o.status, kUsageError) << c.quoted;
+    EXPECT_NE(o.err.find(c.quoted), std::string::npos) << o.err;
+    EXPECT_TRUE(pc::decode_utf8_strict(o.err)) << o.err;
+  }
+}
+
+// A script that could never be run whole is refused before any event: a folder, a file past
+// 16 MB, one without an end; so is a shots folder that is a dangling symbolic link.
+TEST(CommandLineTest, ScriptsAndShotsThatCannotBeUsedAreRefused) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("ks_options_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  {
+    std::ofstream big(dir / "big.txt", std::ios::binary);
+    big.seekp(static_cast<std::streamoff>(pc::kMaxScriptBytes));
+    big.put('\n');
+  }
+  fs::create_symlink(dir / "nowhere", dir / "dangling");
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;
+  };
+  const Case cases[] = {
+      {{"--headless", "--script=" + dir.string()}, "is a folder, not a script"},
+      {{"--headless", "--script=" + (dir / "big.txt").string()}, "is larger than 16 MB"},
+      {{"--headless", "--script=/dev/zero"}, "is larger than 16 MB, or has no end"},
+      {{"--headless", "--script=" + (dir / "missing").string()}, "No such file or directory"},
+      {{"--headless", "--shots=" + (dir / "dangling").string()},
+       "is a symbolic link to something that does not exist"},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = run(c.args);
+    EXPECT_EQ(o.status, kUsageError) << c.args[1];
+    EXPECT_EQ(o.out, "") << c.args[1];
+    EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
+  }
+  EXPECT_FALSE(fs::exists(dir / "nowhere"));
+  fs::remove_all(dir);
 }
 
 TEST(CommandLineTest, HelpAndVersionPrintAndEnd) {
@@ -152,6 +237,13 @@ TEST(CommandLineTest, TheParserTakesWhatUnixUsersType) {
       {{"--keypad", "modern"}, [](Options& o) { o.keypad = &ModernKeypad; }},
       {{"--keyp=modern", "--full"},
        [](Options& o) { o.keypad = &ModernKeypad, o.fullscreen = true; }},
+      // "-" as a value reads the inputs from standard input, in either spelling.
+      {{"--to-words", "-"}, [](Options& o) { o.to_words = "-"; }},
+      {{"--to-number=-"}, [](Options& o) { o.to_number = "-"; }},
+      {{"--spell", "-", "--limit", "3", "--format", "json", "--words"},
+       [](Options& o) { o.spell = "-", o.limit = 3, o.json = o.words = true; }},
+      {{"--dictionary", "-", "--renderer", "software"},
+       [](Options& o) { o.dictionary_path = "-", o.renderer = pc::Renderer::Software; }},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -169,7 +261,16 @@ TEST(CommandLineTest, TheParserTakesWhatUnixUsersType) {
     EXPECT_EQ(o.printer_target, want.printer_target) << shown;
     EXPECT_EQ(o.printer_format, want.printer_format) << shown;
     EXPECT_EQ(o.keypad, want.keypad) << shown;
+    EXPECT_EQ(o.to_words, want.to_words) << shown;
+    EXPECT_EQ(o.to_number, want.to_number) << shown;
+    EXPECT_EQ(o.spell, want.spell) << shown;
+    EXPECT_EQ(o.limit, want.limit) << shown;
+    EXPECT_EQ(o.json, want.json) << shown;
+    EXPECT_EQ(o.words, want.words) << shown;
+    EXPECT_EQ(o.dictionary_path, want.dictionary_path) << shown;
+    EXPECT_EQ(o.renderer, want.renderer) << shown;
   }
+  EXPECT_EQ(run({"--to-number", "-"}).status, 0);
   EXPECT_EQ(run({"--to-words", "2"}).out, "A\nB\nC\n");
   EXPECT_EQ(run({"-V"}).out, run({"--version"}).out);
 }
@@ -204,15 +305,35 @@ TEST(CommandLineTest, DashArgumentsThatAreNoOptionsAreUsageErrors) {
 
 TEST(CommandLineTest, HelpListsEveryOptionAndEveryStatus) {
   const std::string help = run({"-h"}).out;
-  for (const char* option :
-       {"--to-words=NUMBER", "--to-number=WORD", "--keypad=", "--scale=N", "--aspect=",
-        "--fullscreen", "--mute", "--printer=", "--printer-format=raw|text|pdf", "--memory=KB",
-        "--headless", "--script=FILE", "--shots=DIR", "--adapter=", "-h, --help", "-V, --version"})
+  for (const char* option : {"--to-words=NUMBER",
+                             "--to-number=WORD",
+                             "--spell=NUMBER",
+                             "--limit=N",
+                             "--format=text|json",
+                             "--dictionary=FILE",
+                             "--words",
+                             "--keypad=",
+                             "--scale=N",
+                             "--aspect=",
+                             "--renderer=auto|software|accelerated",
+                             "--fullscreen",
+                             "--mute",
+                             "--printer=",
+                             "--printer-format=raw|text|pdf",
+                             "--memory=KB",
+                             "--headless",
+                             "--script=FILE",
+                             "--shots=DIR",
+                             "--adapter=",
+                             "-h, --help",
+                             "-V, --version"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
-  EXPECT_NE(help.find("0 normal end, 1 no EGA or VGA adapter, 2 not enough memory,\n64 a bad "
-                      "command line, 70 an internal error"),
+  EXPECT_NE(help.find("Exit status: 0 normal end, 1 no EGA or VGA adapter (--spell: nothing "
+                      "found),\n2 not enough memory, 64 a bad command line, 65 a bad line on "
+                      "standard input,\n66 the dictionary cannot be read, 70 an internal error"),
             std::string::npos)
       << help;
+  EXPECT_NE(help.find(", 74 the output cannot be written"), std::string::npos) << help;
 }
 
 }  // namespace

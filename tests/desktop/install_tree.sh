@@ -15,7 +15,8 @@ DESTDIR="$work/root" cmake --install "$build" --prefix /usr >"$work/install.log"
 root=$work/root/usr
 id=io.github.keypadspell.KeypadSpell
 for f in bin/keypadspell share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
-         share/man/man1/keypadspell.1.gz share/doc/keypadspell/copyright; do
+         share/man/man1/keypadspell.1.gz share/doc/keypadspell/copyright \
+         lib/keypadspell/libkeypadspell-window.so; do
   [ -f "$root/$f" ] || fail "$f is not installed"
 done
 [ -x "$root/bin/keypadspell" ] || fail "the program is not executable"
@@ -31,7 +32,7 @@ done
 for option in $("$root/bin/keypadspell" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
   grep -q -- "$option" "$work/man.txt" || fail "the manual does not document $option"
 done
-for status in 0 1 2 64 70; do
+for status in 0 1 2 64 65 66 70 74; do
   grep -Eq "^ {7}$status\b" "$work/man.txt" || fail "the manual does not list exit status $status"
 done
 

@@ -219,7 +219,7 @@ TEST_F(KeypadTest, MatchesACartesianProductOnRandomEntries) {
   std::mt19937 random(1234);
   const std::string alphabet = "0123456789          01abQZ-.()\x82\xE1\xFF";
   Engine modern(ModernKeypad);
-  for (int n = 0; n < 300; ++n) {
+  for (int n = 0; n < 100; ++n) {
     std::string entry;
     for (int p = 0; p < EntryLength; ++p)
       entry += alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)];

@@ -28,7 +28,7 @@ struct HelpRig {
     kit.mouse_reset();
     // The work screen leaves its bold set current when it calls help.
     kit.select_charset(ks::BoldSet);
-    session.ConversionMode = static_cast<std::int16_t>(mode);
+    session.ConversionMode = static_cast<ks::Mode>(mode);
   }
 
   // True when help returned; false when the script ran out while help still waited.

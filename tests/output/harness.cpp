@@ -76,6 +76,7 @@ HookedRun run_hooked(const std::string& script, const HookedOptions& options) {
   const bool default_printer = options.printer_target.empty();
   const fs::path printer_file = fs::current_path() / "printer.prn";
   HookedBackend backend(pc::parse_script(script), options.on_wait);
+  if (options.catch_stop_signals) backend.catch_stop_signals();
   pc::MachineOptions mo;
   mo.printer_target = default_printer ? printer_file.string() : options.printer_target;
   pc::Machine machine(backend, mo);
@@ -86,6 +87,7 @@ HookedRun run_hooked(const std::string& script, const HookedOptions& options) {
     if (options.save_io != nullptr) program.output.save_io = options.save_io;
     run.status = program.run(options.keyword);
   }
+  run.out = out.str();
   run.shots = backend.shots();
   if (default_printer) run.printed = read_file(printer_file);
   return run;

@@ -44,14 +44,16 @@ std::string words_of_twos(int index, int digits);
 
 struct HookedOptions {
   std::optional<std::string> keyword;
-  std::string printer_target;  // empty: printer.prn in the current directory
-  SaveIo* save_io = nullptr;   // the save's system calls, when a test replaces them
+  std::string printer_target;       // empty: printer.prn in the current directory
+  SaveIo* save_io = nullptr;        // the save's system calls, when a test replaces them
+  bool catch_stop_signals = false;  // SIGINT and SIGTERM end the run, as on the command line
   // Called each time the program waits for input, before the next script event arrives.
   std::function<void(pc::Machine&)> on_wait;
 };
 
 struct HookedRun {
   int status = -1;
+  std::string out;  // standard output
   std::map<std::string, pc::Shot> shots;
   std::string printed;  // the printer file, when the default target was used
 };

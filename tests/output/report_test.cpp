@@ -208,7 +208,14 @@ TEST(PrinterNotReady, TryAgainOnceThePrinterIsBackPrintsTheReport) {
             page_header("2      ", 3, 1) + "A        B        C        \n\r" + kRule + "\f");
 }
 
-TEST(PrinterPipe, ACommandGetsTheWholeReportAndItsFailureIsShown) {
+// Waits, in the test, until the command of the job ended last has ended; the program itself
+// never waits for it.
+void settle(pc::Printer& printer) {
+  for (int i = 0; i < 1000 && !printer.last_job_failed(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+TEST(PrinterPipe, ACommandGetsTheWholeReportAndItsFailureIsShownWhenItComes) {
   WorkFolder folder;
   struct Case {
     std::string command;
@@ -216,9 +223,14 @@ TEST(PrinterPipe, ACommandGetsTheWholeReportAndItsFailureIsShown) {
   };
   for (const Case& c : {Case{"|cat > piped.prn", ".  Finished! Press a key"},
                         Case{"|cat > piped.prn; exit 3", ".  Failed!   Press a key"}}) {
-    RunOptions options;
+    HookedOptions options;
     options.printer_target = c.command;
-    const ks::testing::Run run = run_script(kEntry2 + "key F4\nshot end\nkey Enter\n", options);
+    // Once the report is over, the test lets the command end before the next event; the
+    // program shows its failure at the next wait for the key.
+    options.on_wait = [](pc::Machine& m) {
+      if (screen_shows(m, "Press a key")) settle(m.printer);
+    };
+    const HookedRun run = run_hooked(kEntry2 + "key F4\nwait 1\nshot end\nkey Enter\n", options);
     // The end of the job closed the pipe: cat saw the end of its input and wrote it all.
     EXPECT_EQ(read_file(folder / "piped.prn"),
               page_header("2      ", 3, 1) + "A        B        C        \n\r" + kRule + "\f")
@@ -227,10 +239,99 @@ TEST(PrinterPipe, ACommandGetsTheWholeReportAndItsFailureIsShown) {
   }
 }
 
+// A command that takes the job and does not end (it never reads): the report is handed over
+// and finished, and nothing waits for the command, neither the report nor the program's end.
+TEST(PrinterPipe, ACommandThatDoesNotEndHoldsNothingUp) {
+  RunOptions options;
+  options.printer_target = "|sleep 4";
+  const auto start = std::chrono::steady_clock::now();
+  const ks::testing::Run run = run_script(kEntry2 + "key F4\nshot end\nkey Enter\n", options);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(progress_line(run.shots.at("end")).substr(33, 24), ".  Finished! Press a key");
+}
+
+// A command that fails in the middle of a report (the printer runs out of paper after the
+// first page header) is started again for Try Again: its new job begins with the page header,
+// then the line that failed.
+TEST(PrinterPipe, ACommandStartedAgainBeginsItsJobWithThePageHeader) {
+  WorkFolder folder;
+  const std::string header = page_header("2      ", 3, 1);
+  HookedOptions options;
+  options.printer_target = "|cat >> piped.prn";
+  bool armed = false, cleared = false;
+  options.on_wait = [&](pc::Machine& m) {
+    if (!armed) m.printer.fail_beyond(header.size()), armed = true;
+    if (!cleared && screen_shows(m, "Printer Not Ready"))
+      m.printer.fail_beyond(std::nullopt), cleared = true;
+    if (screen_shows(m, "Press a key")) settle(m.printer);
+  };
+  const HookedRun run = run_hooked(
+      kEntry2 + "key F4\nshot dialog\nkey Enter\nwait 1\nshot end\nkey Enter\n", options);
+  EXPECT_TRUE(shows(run.shots.at("dialog"), "Printer Not Ready"));
+  EXPECT_EQ(progress_line(run.shots.at("end")).substr(33, 24), ".  Finished! Press a key");
+  EXPECT_EQ(read_file(folder / "piped.prn"),
+            header + header + "A        B        C        \n\r" + kRule + "\f");
+}
+
+// A FIFO whose reader stops reading without going away: the write waits a bounded time, then
+// the printer is not ready; once the reader reads again, Try Again sends the line that failed
+// again from its first result, and the reader has the whole report.
+TEST(PrinterPipe, AReaderThatStopsReadingBringsTheDialogAndLosesNothing) {
+  WorkFolder folder;
+  const fs::path fifo = folder / "printer.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ASSERT_GE(::fcntl(reader, F_SETPIPE_SZ, 4096), 0);
+  // 40 bytes already waiting: the FIFO fills in the middle of a result line (the 48th).
+  const std::string filler(40, '*');
+  const int writer = ::open(fifo.c_str(), O_WRONLY);
+  ASSERT_EQ(::write(writer, filler.data(), filler.size()), 40);
+  ::close(writer);
+  std::string got;
+  std::thread drain;
+  HookedOptions options;
+  options.printer_target = fifo.string();
+  options.on_wait = [&](pc::Machine& m) {
+    m.printer.set_write_timeout(std::chrono::milliseconds(200));
+    if (!drain.joinable() && screen_shows(m, "Printer Not Ready")) {
+      drain = std::thread([&] {
+        char buffer[4096];
+        for (int quiet = 0; quiet < 200;) {  // until nothing has come for a second
+          const ssize_t n = ::read(reader, buffer, sizeof buffer);
+          if (n > 0) {
+            got.append(buffer, static_cast<std::size_t>(n));
+            quiet = 0;
+          } else {
+            ++quiet;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          }
+        }
+      });
+    }
+  };
+  const HookedRun run =
+      run_hooked(kEntry2222222 + "key F4\nshot dialog\nkey Enter\nshot end\nkey Enter\n", options);
+  if (drain.joinable()) drain.join();
+  ::close(reader);
+  EXPECT_TRUE(shows(run.shots.at("dialog"), "Printer Not Ready"));
+  EXPECT_NE(progress_line(run.shots.at("end")).find(".  Finished! Press a key"), std::string::npos);
+  // The reader has the report up to the result that did not fit, then the report again from
+  // the first result of that line (the 48th of page 1: 156 bytes of header, 82 a line).
+  const std::string report = full_report();
+  const std::size_t line = 156 + 47 * 82;
+  const std::size_t fitted = 4096 - filler.size() - line;  // whole results of 9 bytes
+  const std::size_t stop = line + fitted / 9 * 9;
+  ASSERT_EQ(got.substr(0, filler.size()), filler);
+  EXPECT_TRUE(got.substr(filler.size()) == report.substr(0, stop) + report.substr(line))
+      << "the reader's bytes are not the report with its failed line sent again";
+}
+
 // A printer pipe whose reader goes away in the middle of the report. The pipe is made one page
 // small, so the writes stop at a fixed place; once they have stopped the reader closes its end
 // and the write under way fails. A new reader comes while the dialog is up.
-TEST(PrinterPipe, BrokenPipeShowsTheDialogAndTryAgainGoesOnWithTheNextLine) {
+TEST(PrinterPipe, BrokenPipeShowsTheDialogAndTryAgainSendsTheFailedLineAgain) {
   WorkFolder folder;
   const fs::path fifo = folder / "printer.fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -291,23 +392,24 @@ TEST(PrinterPipe, BrokenPipeShowsTheDialogAndTryAgainGoesOnWithTheNextLine) {
   EXPECT_EQ(cells(end, 21, 3, 3), "╔══");
   EXPECT_EQ(cells(end, 23, 70, 1), "╝");
   EXPECT_GT(taken_by_first, 0);
-  // The second reader got the report from the start of a line to its end: the failed line's
-  // remainder was dropped and nothing was sent twice.
+  // The second reader got the report from the start of the line that failed to its end: the
+  // failed line was sent again whole, from its first result, so nothing was lost.
   const std::string report = full_report();
   ASSERT_FALSE(rest.empty());
-  ASSERT_LT(rest.size(), report.size() - static_cast<std::size_t>(taken_by_first.load()));
   const std::size_t start = report.size() - rest.size();
   EXPECT_EQ(report.substr(start), rest);
+  EXPECT_LE(start, static_cast<std::size_t>(taken_by_first.load()));
+  EXPECT_LT(static_cast<std::size_t>(taken_by_first.load()) - start, 82u);
   // Page 1: the 156-byte header and rule, then result lines of 82 bytes.
   ASSERT_GT(start, 156u);
   EXPECT_EQ((start - 156) % 82, 0u);
   EXPECT_EQ(report.substr(start, 7), words_of_twos(static_cast<int>((start - 156) / 82 * 9), 7));
 }
 
-// A printer that fails at a given byte: the line it fails in is dropped, the dialog comes
-// before the next line, and after Try Again nothing else is lost, whether the failure hits the
-// page header's rule or the report's closing rule.
-TEST(PrinterFault, TryAgainAfterAFailedHeaderOrClosingRuleLosesNoResult) {
+// A printer that fails at a given byte: the dialog comes before the next line, and Try Again
+// sends what failed again whole, so nothing is lost: the page header with its rule, or the
+// report's closing rule and form feed.
+TEST(PrinterFault, TryAgainSendsTheFailedHeaderLineOrClosingRuleAgainWhole) {
   const std::string header = page_header("2      ", 3, 1);
   const std::string results = "A        B        C        \n\r";
   struct Case {
@@ -315,9 +417,11 @@ TEST(PrinterFault, TryAgainAfterAFailedHeaderOrClosingRuleLosesNoResult) {
     std::string printed;  // what reaches the printer file
   };
   const Case cases[] = {
-      // The header line goes, its rule does not: the results still follow.
+      // The header line goes, its rule does not: the header and its rule come again.
       {header.size() - kRule.size(),
-       header.substr(0, header.size() - kRule.size()) + results + kRule + "\f"},
+       header.substr(0, header.size() - kRule.size()) + header + results + kRule + "\f"},
+      // A result line fails after its first result: it comes again from its first result.
+      {header.size() + 10, header + results.substr(0, 9) + results + kRule + "\f"},
       // Everything up to the closing rule goes; the rule and FF are sent again.
       {header.size() + results.size(), header + results + kRule + "\f"},
   };

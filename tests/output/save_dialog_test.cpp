@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
+
 #include <gtest/gtest.h>
 
 #include "tests/output/harness.hpp"
@@ -165,6 +167,43 @@ TEST_F(SaveDialog, FullDiskShowsCantWriteFileAndKeepsTheOldFile) {
   EXPECT_FALSE(dialog_open(run.shots.at("after")));
   EXPECT_EQ(read_file("LIST.TXT"), "old");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+}
+
+// SIGTERM or SIGINT in the middle of a headless save: the save finishes, the run ends through
+// the program's own ending at its next wait, and no temporary file is left behind.
+TEST_F(SaveDialog, ASignalDuringASaveLetsItFinishAndEndsTheRun) {
+  struct SignallingIo : SaveIo {
+    int signal = SIGTERM;
+    bool raised = false;
+    ssize_t write(int fd, const void* data, std::size_t size) override {
+      if (!raised) {
+        raised = true;
+        std::raise(signal);
+      }
+      return SaveIo::write(fd, data, std::min<std::size_t>(size, 100));
+    }
+  } io;
+  for (const bool existing : {false, true}) {
+    SCOPED_TRACE(existing ? "SIGINT, replacing a file" : "SIGTERM, a new file");
+    if (existing) write_file("LIST.TXT", "old");
+    io.signal = existing ? SIGINT : SIGTERM;
+    io.raised = false;
+    HookedOptions options;
+    options.save_io = &io;
+    options.catch_stop_signals = true;
+    const HookedRun run =
+        run_hooked(kEntry2 + "key F5\ntype LIST.TXT\nkey Enter\nshot after\nkey F10\n", options);
+    EXPECT_TRUE(io.raised);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("Normal Termination"), std::string::npos);
+    EXPECT_EQ(run.shots.count("after"), 0u);  // the run ended before the next event
+    EXPECT_EQ(read_file("LIST.TXT"), kWorkedFile);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.path()))
+      names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"LIST.TXT"});
+    fs::remove("LIST.TXT");
+  }
 }
 
 }  // namespace

@@ -286,6 +286,108 @@ TEST_F(SaveTarget, DevicesAreWrittenDirectlyAndAFullOneIsAFailedWrite) {
   EXPECT_EQ(write_save_file("FULL.TXT", content, io), SaveOutcome::CantWrite);
 }
 
+// Where no second copy can be made beside the file, the file itself is rewritten: a writable
+// file in a folder this user cannot write to, a file with other hard links, a file whose owner
+// and group the copy could not keep. Owner, group, permissions and links stay as they were.
+TEST_F(SaveTarget, WhereNoCopyCanGoBesideItTheFileIsWrittenInPlace) {
+  struct Case {
+    const char* name;
+    bool locked_folder;     // the folder is not writable for this user
+    bool second_link;       // the file has another name
+    bool owned_by_another;  // owned by another user and group (root only)
+  };
+  const Case cases[] = {
+      {"read-only folder", true, false, false},
+      {"hard link", false, true, false},
+      {"another owner", false, false, true},
+      {"all at once", true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.owned_by_another && ::geteuid() != 0) continue;  // only root can give a file away
+    fs::create_directory("box");
+    write_file("box/LIST.TXT", "an old content, longer than the new one\r\n");
+    ASSERT_EQ(::chmod("box/LIST.TXT", 0666), 0);
+    if (c.second_link) fs::create_hard_link("box/LIST.TXT", "OTHER.TXT");
+    if (c.owned_by_another) {
+      ASSERT_EQ(::chown("box/LIST.TXT", 12345, 12345), 0);
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat("box/LIST.TXT", &before), 0);
+    // Open to everyone, so that only the case's own obstacle is in the way.
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
+    ASSERT_EQ(::chmod("box", c.locked_folder ? 0555 : 0777), 0);
+    {
+      AsOrdinaryUser ordinary;
+      EXPECT_EQ(write_save_file("box/LIST.TXT", content, io), SaveOutcome::Saved);
+    }
+    ASSERT_EQ(::chmod("box", 0755), 0);
+    struct stat after {};
+    ASSERT_EQ(::stat("box/LIST.TXT", &after), 0);
+    EXPECT_EQ(read_file("box/LIST.TXT"), content);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_nlink, before.st_nlink);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    if (c.second_link) {
+      EXPECT_EQ(read_file("OTHER.TXT"), content);
+    }
+    EXPECT_EQ(names_in("box"), std::vector<std::string>{"LIST.TXT"});
+    fs::remove_all("box");
+    fs::remove("OTHER.TXT");
+  }
+}
+
+// A disk with room for the new list once but not beside the old one: writes to any file but
+// the target fail for want of room, after `room` bytes. With `target_fails` the writes in
+// place fail too, after `room` bytes of them.
+class OneCopyIo : public SaveIo {
+ public:
+  OneCopyIo(ino_t target, std::size_t room, bool target_fails)
+      : target_(target), room_(room), target_fails_(target_fails) {}
+  ssize_t write(int fd, const void* data, std::size_t size) override {
+    struct stat st {};
+    const bool on_target = ::fstat(fd, &st) == 0 && st.st_ino == target_;
+    if (on_target && !target_fails_) return SaveIo::write(fd, data, size);
+    std::size_t& used = on_target ? used_target_ : used_other_;
+    if (used >= room_) {
+      errno = ENOSPC;
+      return -1;
+    }
+    const ssize_t n = SaveIo::write(fd, data, std::min(size, room_ - used));
+    if (n > 0) used += static_cast<std::size_t>(n);
+    return n;
+  }
+
+ private:
+  ino_t target_;
+  std::size_t room_;
+  bool target_fails_;
+  std::size_t used_target_ = 0, used_other_ = 0;
+};
+
+TEST_F(SaveTarget, RoomForOneCopyOnlyIsEnoughAndAFailureInPlacePutsTheOldContentBack) {
+  TestEngine k;
+  k.engine.set_entry("2222222");
+  k.engine.number_to_words();
+  const std::string full = compose_save_file(k.engine);
+  const std::string old = "old list\r\n";
+  for (const bool target_fails : {false, true}) {
+    SCOPED_TRACE(target_fails ? "the writes in place fail too" : "room for one copy");
+    write_file("LIST.TXT", old);
+    ASSERT_EQ(::chmod("LIST.TXT", 0640), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat("LIST.TXT", &st), 0);
+    OneCopyIo one_copy(st.st_ino, 1000, target_fails);
+    EXPECT_EQ(write_save_file("LIST.TXT", full, one_copy),
+              target_fails ? SaveOutcome::CantWrite : SaveOutcome::Saved);
+    EXPECT_EQ(read_file("LIST.TXT"), target_fails ? old : full);
+    EXPECT_EQ(mode_of("LIST.TXT"), 0640u);
+    EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"LIST.TXT"});
+  }
+}
+
 // A real full disk: a 16 KiB tmpfs, where mounting one is allowed (root in a container or VM);
 // the fault-injecting test above covers the same path everywhere.
 TEST_F(SaveTarget, ARealFullDiskKeepsTheOldFile) {
@@ -302,6 +404,26 @@ TEST_F(SaveTarget, ARealFullDiskKeepsTheOldFile) {
   ASSERT_EQ(::umount("small"), 0);
   EXPECT_EQ(outcome, SaveOutcome::CantWrite);
   EXPECT_EQ(kept, "old");
+  EXPECT_EQ(names, std::vector<std::string>{"LIST.TXT"});
+}
+
+// A real disk with room for the list once: a 32 KiB tmpfs holding an old list of 24 KiB cannot
+// take a second copy of the new one (some 20 KiB) beside it, but the file itself can.
+TEST_F(SaveTarget, ARealDiskWithRoomForOneCopyTakesTheSaveInPlace) {
+  fs::create_directory("small");
+  if (::geteuid() != 0 || ::mount("tmpfs", "small", "tmpfs", 0, "size=32k") != 0)
+    GTEST_SKIP() << "cannot mount a small tmpfs here";
+  TestEngine k;
+  k.engine.set_entry("2222222");
+  k.engine.number_to_words();
+  const std::string full = compose_save_file(k.engine);
+  write_file("small/LIST.TXT", std::string(24 * 1024, 'o'));
+  const SaveOutcome outcome = write_save_file("small/LIST.TXT", full, io);
+  const std::string kept = read_file("small/LIST.TXT");
+  const std::vector<std::string> names = names_in("small");
+  ASSERT_EQ(::umount("small"), 0);
+  EXPECT_EQ(outcome, SaveOutcome::Saved);
+  EXPECT_TRUE(kept == full);
   EXPECT_EQ(names, std::vector<std::string>{"LIST.TXT"});
 }
 

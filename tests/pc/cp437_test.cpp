@@ -52,4 +52,54 @@ TEST(Cp437, Utf8BothWays) {
   EXPECT_EQ(pc::decode_utf8("a\x80z\xE2\x94 \xC0\xAF!"), U"a\uFFFDz\uFFFD \uFFFD!");
 }
 
+// The one strict decoder: every malformed form is refused, whole valid text is given back.
+TEST(Cp437, StrictUtf8RefusesEveryMalformedForm) {
+  const char* bad[] = {
+      "\xC1\x81",          // overlong 'A' (--to-number gave 22 for it)
+      "\xC0\x80",          // overlong NUL
+      "\xE0\x80\xAF",      // overlong '/'
+      "\xF0\x82\x82\xAC",  // overlong euro sign
+      "\xED\xA0\x80",      // a high surrogate
+      "\xED\xBF\xBF",      // a low surrogate
+      "\xF4\x90\x80\x80",  // past U+10FFFF
+      "\xF8\x88\x80\x80\x80",
+      "\xFF",
+      "\x80",
+      "\xE2\x82",
+      "a\xC3",
+  };
+  for (const char* b : bad) EXPECT_FALSE(pc::decode_utf8_strict(b)) << b;
+  EXPECT_EQ(pc::decode_utf8_strict("caf\xC3\xA9 \xEF\xBF\xBD\xF4\x8F\xBF\xBF"),
+            U"café \uFFFD\U0010FFFF");
+  EXPECT_EQ(pc::decode_utf8_strict(""), U"");
+}
+
+TEST(Cp437, MessagesQuoteInputEscapedAndShort) {
+  struct Case {
+    std::string input, shown;
+  };
+  const Case cases[] = {
+      {"plain text", "plain text"},
+      {std::string("a\0b", 3), "a\\x00b"},
+      {"tab\there\x7F", "tab\\x09here\\x7F"},
+      {"\xC2\x85", "\\xC2\\x85"},  // a C1 control, both of its bytes
+      {"caf\xC3\xA9", "caf\xC3\xA9"},
+      {"\xC3", "\\xC3"},
+      {"\xC1\x81!", "\\xC1\\x81!"},
+      {std::string(41, 'x'), std::string(40, 'x') + "..."},
+      {std::string(40, 'x'), std::string(40, 'x')},
+      {std::string(20, '\xFF') + std::string(30, 'y'),
+       [] {
+         std::string s;
+         for (int i = 0; i < 20; ++i) s += "\\xFF";
+         return s + std::string(20, 'y') + "...";
+       }()},
+  };
+  for (const Case& c : cases) {
+    const std::string shown = pc::escaped_for_message(c.input);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_TRUE(pc::decode_utf8_strict(shown)) << shown;
+  }
+}
+
 }  // namespace

@@ -42,6 +42,7 @@ TEST(Display, ComposedScreenShowsTheCursorOverThePixels) {
 
 TEST(Speaker, MutedTonesAreLoggedButNotPlayed) {
   pc::Speaker s;
+  s.keep_log(true);
   int played = 0;
   s.set_output([&](const pc::Tone&) { ++played; });
   s.tone(785, 1);
@@ -50,6 +51,13 @@ TEST(Speaker, MutedTonesAreLoggedButNotPlayed) {
   EXPECT_EQ(played, 1);
   ASSERT_EQ(s.log().size(), 2u);
   EXPECT_EQ(s.log()[1].hertz, 698);
+}
+
+// A session is not a test: without a request the speaker keeps nothing.
+TEST(Speaker, KeepsNoLogUnlessAsked) {
+  pc::Speaker s;
+  for (int i = 0; i < 1000; ++i) s.tone(785, 1);
+  EXPECT_TRUE(s.log().empty());
 }
 
 }  // namespace

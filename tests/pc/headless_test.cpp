@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "pc/cp437.hpp"
 #include "pc/headless.hpp"
 #include "pc/png.hpp"
 #include "test_font.hpp"
@@ -18,13 +19,28 @@ namespace {
 using namespace pc;
 using Kind = ScriptEvent::Kind;
 
+// A repeated key and a typed text are shown key by key, as they are delivered.
 std::string describe(const std::vector<ScriptEvent>& events) {
   std::string s;
+  const auto add = [&s](const char* text) {
+    s += s.empty() ? "" : "; ";
+    s += text;
+  };
   for (const ScriptEvent& e : events) {
     char buf[64];
     switch (e.kind) {
       case Kind::Key:
         std::snprintf(buf, sizeof buf, "key %04X", e.key);
+        for (std::uint32_t i = 1; i < e.repeat; ++i) add(buf);
+        break;
+      case Kind::Type:
+        for (std::size_t i = 0; i + 1 < e.text.size(); ++i) {
+          std::snprintf(buf, sizeof buf, "key %04X",
+                        keyboard_character(static_cast<std::uint8_t>(e.text[i])));
+          add(buf);
+        }
+        std::snprintf(buf, sizeof buf, "key %04X",
+                      keyboard_character(static_cast<std::uint8_t>(e.text.back())));
         break;
       case Kind::Click:
         std::snprintf(buf, sizeof buf, "click %d,%d", e.x, e.y);
@@ -42,8 +58,7 @@ std::string describe(const std::vector<ScriptEvent>& events) {
         std::snprintf(buf, sizeof buf, "close");
         break;
     }
-    s += s.empty() ? "" : "; ";
-    s += buf;
+    add(buf);
     for (std::uint16_t k : e.ahead) {
       std::snprintf(buf, sizeof buf, " +%04X", k);
       s += buf;
@@ -116,6 +131,42 @@ TEST(Script, MalformedLinesNameTheirLine) {
   }
 }
 
+// A repeated key stays one event however large its count, so a script's events take no more
+// room than its text (200 lines of "key a 10000" once made two million events).
+TEST(Script, RepeatedKeysAndTypedTextStayOneEventEach) {
+  std::string script;
+  for (int i = 0; i < 200; ++i) script += "key a 10000\ntype " + std::string(100, 'b') + "\n";
+  const std::vector<ScriptEvent> events = parse_script(script);
+  ASSERT_EQ(events.size(), 400u);
+  EXPECT_EQ(events[0].repeat, 10000u);
+  EXPECT_EQ(events[1].text, std::string(100, 'b'));
+}
+
+// Messages show the line's words escaped, so a NUL or a stray byte cannot cut them or make
+// them invalid UTF-8.
+TEST(Script, MessagesQuoteTheLineEscaped) {
+  struct Case {
+    std::string script, says;
+  };
+  const Case cases[] = {
+      {std::string("key \0x", 6), "unknown key name '\\x00x'"},
+      {"key \xD9", "the key name is not valid UTF-8"},
+      {"key \xE2\x82\xAC", "'\xE2\x82\xAC' is not a character of code page 437"},
+      {"wait 1\x1B[2J", "not '1\\x1B[2J'"},
+      {std::string("jump\0", 5), "unknown command 'jump\\x00'"},
+      {"shot " + std::string(50, '/'), "shot name '" + std::string(40, '/') + "...'"},
+  };
+  for (const Case& c : cases) {
+    try {
+      parse_script(c.script);
+      ADD_FAILURE() << "accepted: " << c.says;
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+      EXPECT_TRUE(decode_utf8_strict(e.what())) << e.what();
+    }
+  }
+}
+
 struct Headless : ::testing::Test {
   void start(const std::string& script, std::string shots_dir = "") {
     backend = std::make_unique<HeadlessBackend>(parse_script(script), AdapterType::VGA,
@@ -151,6 +202,24 @@ TEST_F(Headless, NothingIsDeliveredWhileInputIsWaiting) {
   EXPECT_EQ(backend->waits(), 0u);
   EXPECT_EQ(machine->ticks(), 5u);
   EXPECT_EQ(machine->keyboard.size(), 1u);
+}
+
+TEST_F(Headless, RepeatedKeysAndTextComeOneAtEachWaitAheadKeysWithTheLast) {
+  start("key PageDown 3\nahead Esc\ntype ab\nahead Tab\n");
+  const std::uint16_t expected[][2] = {{bios::PageDown, 0},
+                                       {bios::PageDown, 0},
+                                       {bios::PageDown, bios::Esc},
+                                       {0x1E61, 0},
+                                       {0x3062, bios::Tab}};
+  for (const auto& keys : expected) {
+    machine->wait_for_input();
+    EXPECT_EQ(machine->keyboard.take(), keys[0]);
+    if (keys[1] != 0) {
+      EXPECT_EQ(machine->keyboard.take(), keys[1]);
+    }
+    EXPECT_FALSE(machine->keyboard.waiting());
+  }
+  EXPECT_THROW(machine->wait_for_input(), PowerOff);
 }
 
 TEST_F(Headless, AheadKeysArriveWithTheirEvent) {

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "pc/printer.hpp"
@@ -64,12 +68,22 @@ TEST_F(PrinterTarget, CharacterDeviceWithoutAPortStatusIsReadyWhenItOpens) {
   EXPECT_FALSE(fs::exists("/dev/no-such-printer"));
 }
 
+// Waits (in the test, never in the program) until the command of the last job has ended.
+std::optional<bool> settled(pc::Printer& p) {
+  for (int i = 0; i < 1000; ++i) {
+    if (const auto failed = p.last_job_failed()) return failed;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return std::nullopt;
+}
+
 TEST_F(PrinterTarget, CommandReceivesTheBytesThroughAPipe) {
   const fs::path file = dir / "piped.prn";
   pc::Printer p("|cat > '" + file.string() + "'");
   EXPECT_EQ(p.status() & pc::Printer::kNoError, pc::Printer::kNoError);
   EXPECT_TRUE(p.write(kRaw));
   EXPECT_TRUE(p.end_job());
+  EXPECT_EQ(settled(p), false);
   EXPECT_EQ(contents(file), kRaw);
 }
 
@@ -83,13 +97,55 @@ TEST_F(PrinterTarget, CommandThatStopsReadingGivesAFailedWrite) {
   EXPECT_EQ(p.status() & pc::Printer::kNoError, pc::Printer::kNoError);
 }
 
-TEST_F(PrinterTarget, CommandFailureFailsTheJob) {
+TEST_F(PrinterTarget, CommandFailureIsToldOnceItHasEnded) {
   pc::Printer p("|exit 3");
   p.write(std::string_view("x"));  // may or may not get in before the command ends
-  EXPECT_FALSE(p.end_job());
+  p.end_job();                     // says so only if the command has ended already
+  EXPECT_EQ(settled(p), true);
   pc::Printer ok("|cat > /dev/null");
   EXPECT_TRUE(ok.write(std::string_view("x")));
   EXPECT_TRUE(ok.end_job());
+  EXPECT_EQ(settled(ok), false);
+}
+
+// A command that takes the job and never ends: the job is handed over, and neither its end nor
+// the printer's own end waits for the command.
+TEST_F(PrinterTarget, NothingWaitsForACommandThatDoesNotEnd) {
+  const auto start = std::chrono::steady_clock::now();
+  {
+    pc::Printer p("|sleep 5");
+    EXPECT_TRUE(p.write(std::string_view("a line\r\n")));
+    EXPECT_TRUE(p.end_job());
+    EXPECT_EQ(p.last_job_failed(), std::nullopt);
+    EXPECT_TRUE(p.write(std::string_view("the next job")));
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+// A FIFO whose reader stops reading: the write waits the write timeout, not for good; once the
+// reader reads again the printer takes bytes again.
+TEST_F(PrinterTarget, AReaderThatStopsReadingFailsTheWriteInBoundedTime) {
+  const fs::path fifo = dir / "printer.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  pc::Printer p(fifo.string());
+  p.set_write_timeout(std::chrono::milliseconds(200));
+  const std::vector<std::uint8_t> lots(1 << 20, 'x');  // more than the FIFO holds
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(p.write(lots));
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(took, std::chrono::milliseconds(150));  // it did wait for the reader
+  EXPECT_LT(took, std::chrono::seconds(3));
+  EXPECT_FALSE(p.end_job());
+  // Drain what it took; a short write then goes through.
+  std::vector<char> buffer(1 << 16);
+  while (::read(reader, buffer.data(), buffer.size()) > 0) {
+  }
+  EXPECT_EQ(p.status() & pc::Printer::kNoError, pc::Printer::kNoError);
+  EXPECT_TRUE(p.write(std::string_view("again")));
+  EXPECT_TRUE(p.end_job());
+  ::close(reader);
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/entry.hpp"
@@ -216,6 +218,15 @@ TEST(Printout, APdfTargetIsNeverOverwrittenNorMadeByTheReadinessTest) {
   EXPECT_FALSE(fs::exists(folder / "no"));
 }
 
+// Waits (in the test, never in the program) until the command of the last job has ended.
+std::optional<bool> settled(Printer& p) {
+  for (int i = 0; i < 1000; ++i) {
+    if (const auto failed = p.last_job_failed()) return failed;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return std::nullopt;
+}
+
 TEST(Printout, ACancelledReportStillGivesItsLinesAndACommandGetsTheDocumentAtTheEnd) {
   Folder folder;
   const fs::path out = folder / "out.txt";
@@ -227,6 +238,8 @@ TEST(Printout, ACancelledReportStillGivesItsLinesAndACommandGetsTheDocumentAtThe
   printer.write(std::string(80, '-'));
   printer.write(std::string_view("A        B        \r"));
   EXPECT_TRUE(printer.end_job());
+  // The command is handed the document and left to finish on its own.
+  EXPECT_EQ(settled(printer), false);
   EXPECT_EQ(read_file(out), "HEADER\n" + std::string(80, '-') + "\nA        B\n\f");
 
   // A PDF through a command: the whole document, made when the job ends.
@@ -236,6 +249,7 @@ TEST(Printout, ACancelledReportStillGivesItsLinesAndACommandGetsTheDocumentAtThe
   ASSERT_NE(lp.status() & Printer::kNoError, 0);
   lp.write(std::string_view("\rA\r\n\fB"));
   EXPECT_TRUE(lp.end_job());
+  EXPECT_EQ(settled(lp), false);
   EXPECT_NE(command_output("pdfinfo '" + pdf.string() + "'").find("Pages:           2"),
             std::string::npos);
 }

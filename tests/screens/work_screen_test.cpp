@@ -200,7 +200,7 @@ TEST(WorkScreen, PageDirectionFollowsTheLastPageKey) {
     int seen = -1;
     RunOptions options;
     options.prepare = [&](Program& program) {
-      program.work_screen.print_list = [&] { seen = program.session.PageDirection; };
+      program.work_screen.print_list = [&] { seen = program.session.pages.PageDirection; };
     };
     const auto run = run_script(
         std::string("key Enter\ntype 4247288\nkey Enter\n") + c.keys + "\nkey F4\n", options);
@@ -227,7 +227,7 @@ TEST(WorkScreen, ProcessingWindow) {
   std::ostringstream out;
   Program program(machine, out);
   program.start_up();
-  program.session.ConversionMode = 1;
+  program.session.ConversionMode = Mode::NumberToWords;
   // As after the user has typed 4247288 and pressed Enter.
   std::memcpy(program.engine.EntryFieldText.data() + 18, "4247288", 7);
   program.engine.set_entry("4247288");

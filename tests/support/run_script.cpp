@@ -34,10 +34,11 @@ Run run_script(const std::string& script, const RunOptions& options) {
   mo.printer_target = options.printer_target.empty() ? printer_file : options.printer_target;
   mo.mute = false;
   pc::Machine machine(backend, mo);
+  machine.speaker.keep_log(true);
   std::ostringstream out;
   Run run;
   {
-    Program program(machine, out, *options.keypad);
+    Program program(machine, out, *options.keypad, options.dictionary);
     if (options.prepare) options.prepare(program);
     run.status = program.run(options.keyword);
   }

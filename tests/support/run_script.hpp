@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/dictionary.hpp"
 #include "engine/keypad.hpp"
 #include "pc/headless.hpp"
 
@@ -24,6 +25,7 @@ struct RunOptions {
   std::size_t memory_kilobytes = 640;
   pc::AdapterType adapter = pc::AdapterType::VGA;
   const Keypad* keypad = &ClassicKeypad;
+  const Dictionary* dictionary = nullptr;  // --words
   // Called on the program before it runs: a test may put its own recorders in place of commands
   // (the work screen's print_list and save_list, for example).
   std::function<void(Program&)> prepare;

@@ -363,6 +363,34 @@ TEST(Form, ButtonsNormalFocusedAndHeldGolden) {
   tktest::expect_golden(rig.machine.display, "buttons");
 }
 
+// Keys and mouse actions waiting together are handled in the order they arrived, whichever
+// queue holds them.
+TEST(Form, KeysAndMouseActionsInTheOrderTheyArrived) {
+  using Kind = pc::MouseEvent::Kind;
+  const int x = kCancelX + 8, y = kButtonY + 14;
+  {
+    // Tab moves the focus to " OK " before the click on " Cancel " comes.
+    FormRig rig;
+    rig.machine.keyboard.push(bios::Tab);
+    rig.machine.mouse.push({Kind::Press, pc::MouseButton::Left, x, y});
+    rig.machine.mouse.push({Kind::Release, pc::MouseButton::Left, x, y});
+    rig.machine.keyboard.push(bios::Enter);
+    std::string events;
+    for (int i = 0; i < 4; ++i) events += FormRig::describe(rig.kit.poll_form()) + " ";
+    EXPECT_EQ(events, "1,0,0000 2,0,0000 2,1,0000 2,1,000D ");
+  }
+  {
+    // The click comes first: the Enter typed after it presses the button it left the focus on.
+    FormRig rig;
+    rig.machine.mouse.push({Kind::Press, pc::MouseButton::Left, kOkX + 8, y});
+    rig.machine.mouse.push({Kind::Release, pc::MouseButton::Left, kOkX + 8, y});
+    rig.machine.keyboard.push(bios::Tab);
+    std::string events;
+    for (int i = 0; i < 3; ++i) events += FormRig::describe(rig.kit.poll_form()) + " ";
+    EXPECT_EQ(events, "1,0,0000 1,1,0000 2,0,0000 ");
+  }
+}
+
 TEST(Form, FieldInBothModesGolden) {
   for (const bool insert : {false, true}) {
     Rig rig;

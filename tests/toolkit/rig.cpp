@@ -12,6 +12,7 @@ namespace tktest {
 
 Rig::Rig(const std::string& script)
     : backend(pc::parse_script(script)), machine(backend), kit(machine) {
+  machine.speaker.keep_log(true);
   kit.initialise();
   kit.set_video_mode(pc::kGraphicsMode);
   kit.register_charset(kSet14, 14, 8, tk::fonts::kStandard8x14.data());

@@ -4,7 +4,8 @@
 #
 # usage: run_window.sh --program=KEYPADSPELL --tool=WINDOW_TOOL --script=FILE --work=DIR
 #                      [--scale=N] [--aspect=square] [--size=WxH] [--end=close|sigint|sigterm]
-#                      [--keep] [-- ACTION...]
+#                      [--renderer=auto|software|accelerated] [--gl=loaded|absent]
+#                      [-- ACTION...]
 #
 # The script is a headless script (key, type, click, rclick, wait, shot, ahead, close). It runs
 # once headless (--headless --script --shots), which gives the expected shots, and once in the
@@ -19,17 +20,23 @@
 #   resize W H        the window resized to W x H (Alt+Enter, full screen, is "key alt+Return")
 #   sleep SECONDS
 #   pointer shown|hidden   the system's mouse pointer over the window is (not) visible
-#   shot NAME         screenshot of the window once it is still, compared with the headless
-#                     NAME.png (the script must take the same shot)
+#   shot NAME         the window's picture compared with the headless NAME.png (the script
+#                     must take the same shot): waits until the window shows it (woken by the X
+#                     server's reports of drawing into the window) or 10 s pass
 #   close             the window's close button
 # After the last action the window is closed if it is still open (or, with --end, the program gets
-# SIGINT or SIGTERM instead); the program must then end with status 0 and its normal goodbye. Window screenshots stay in DIR/window for a look.
+# SIGINT or SIGTERM instead); the program must then end with status 0 and its normal goodbye.
+# Window screenshots stay in DIR/window for a look. --renderer is passed to the program; --gl
+# checks whether a GL driver was loaded into it (by default: absent with --renderer=software,
+# loaded with --renderer=accelerated). Nothing here sleeps for a fixed time: every wait ends on
+# what it waits for (the window's first frame, the expected picture, the pointer's state, the
+# program's end).
 #
 # Exit status: 0 every shot matched, 1 a check failed, 77 no X server could be started (skip).
 
 set -uo pipefail
 
-program= tool= script= work= scale= aspect= size= keep=0 end=close
+program= tool= script= work= scale= aspect= size= end=close renderer= gl=
 actions=()
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -41,7 +48,8 @@ while [ $# -gt 0 ]; do
     --aspect=*) aspect=${1#*=} ;;
     --size=*) size=${1#*=} ;;
     --end=*) end=${1#*=} ;;
-    --keep) keep=1 ;;
+    --renderer=*) renderer=${1#*=} ;;
+    --gl=*) gl=${1#*=} ;;
     --) shift; actions=("$@"); break ;;
     *) echo "run_window.sh: unknown argument '$1'" >&2; exit 2 ;;
   esac
@@ -137,34 +145,33 @@ export LSAN_OPTIONS="exitcode=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 options=()
 [ -n "$scale" ] && options+=("--scale=$scale")
 [ -n "$aspect" ] && options+=("--aspect=$aspect")
+[ -n "$renderer" ] && options+=("--renderer=$renderer")
 "$program" "${options[@]}" >"$work/window.out" 2>"$work/window.err" &
 app_pid=$!
 
-window=$(timeout 20 xdotool search --sync --onlyvisible --name '^KeypadSpell$' 2>/dev/null | head -1)
-if [ -z "$window" ]; then
-  fail "no window named KeypadSpell appeared within 20 s"; cat "$work/window.err"
+if ! read -r _ window < <("$tool" waitframe KeypadSpell 20); then
+  fail "no window named KeypadSpell showed a picture within 20 s"; cat "$work/window.err"
   exit 1
 fi
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 
+# Which present the program chose shows in what it loaded: a GL driver, or none.
+case "$gl${renderer:-}" in
+  software) gl=absent ;;
+  accelerated) gl=loaded ;;
+esac
+if [ -n "$gl" ]; then
+  if grep -qE '/(libGL|libGLX|libEGL|libOpenGL)[^/]*\.so|_dri\.so' "/proc/$app_pid/maps"; then
+    seen_gl=loaded
+  else
+    seen_gl=absent
+  fi
+  if [ "$seen_gl" = "$gl" ]; then echo "GL: $seen_gl"; else fail "GL is $seen_gl, not $gl"; fi
+fi
+
 compare_flags=()
 [ "$aspect" = square ] && compare_flags+=(--square)
 [ -n "$size" ] && compare_flags+=("--size=$size")
-
-# Waits until two screenshots in a row are the same, then keeps the last as $1.
-still_picture() {
-  local previous="$work/still-a.png" current="$work/still-b.png"
-  sleep 0.2
-  "$IMPORT" -window "$window" "png:$previous" 2>/dev/null
-  for _ in $(seq 50); do
-    sleep 0.1
-    "$IMPORT" -window "$window" "png:$current" 2>/dev/null
-    if cmp -s "$previous" "$current"; then mv "$current" "$1"; return 0; fi
-    mv "$current" "$previous"
-  done
-  mv "$previous" "$1"
-  return 1
-}
 
 geometry() { xdotool getwindowgeometry "$window" | awk '/Geometry:/ { sub("x", " ", $2); print $2 }'; }
 
@@ -186,19 +193,21 @@ for action in "${actions[@]}"; do
       xdotool windowsize --sync "$window" $rest ;;
     sleep) sleep "$rest" ;;
     pointer)
-      sleep 0.2
-      seen=$("$tool" pointer "$window")
-      if [ "$seen" = "$rest" ]; then echo "pointer: $seen"; else fail "the pointer is $seen, not $rest"; fi ;;
+      if seen=$("$tool" pointer "$window" "$rest"); then
+        echo "pointer: $seen"
+      else
+        fail "the pointer is $seen, not $rest"
+      fi ;;
     shot)
       shots=$((shots + 1))
       picture="$work/window/$rest.png"
-      still_picture "$picture" || fail "shot $rest: the window never stood still"
       if [ ! -f "$work/headless/$rest.png" ]; then
         fail "shot $rest: the headless run took no such shot"
-      elif result=$("$tool" compare "$picture" "$work/headless/$rest.png" "${compare_flags[@]}"); then
+      elif result=$("$tool" waitshot "$window" "$picture" "$work/headless/$rest.png" \
+                      "${compare_flags[@]}"); then
         echo "shot $rest: $result"
       else
-        fail "shot $rest does not match the headless shot:"; echo "$result"
+        fail "shot $rest does not match the headless shot within 10 s:"; echo "$result"
       fi ;;
     close) "$tool" close "$window"; closed=1; break ;;
     *) echo "run_window.sh: unknown action '$action'" >&2; exit 2 ;;
@@ -213,12 +222,22 @@ if [ $closed -eq 0 ]; then
 fi
 
 # ---- A normal end ------------------------------------------------------------------------------
-for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$app_pid" 2>/dev/null; then
+# Waits for the program itself; a watchdog ends it if it has not ended within 10 s.
+(
+  sleep 10 & sleeper=$!
+  trap 'kill $sleeper; exit 0' TERM
+  wait $sleeper
+  touch "$work/too-late"
+  kill -KILL "$app_pid"
+) >/dev/null 2>&1 &
+watchdog=$!
+wait "$app_pid"; code=$?
+app_pid=
+kill "$watchdog" 2>/dev/null
+wait "$watchdog" 2>/dev/null
+if [ -f "$work/too-late" ]; then
   fail "the program did not end within 10 s of the window's closing"
 else
-  wait "$app_pid"; code=$?
-  app_pid=
   [ $code -eq 0 ] || fail "the program ended with status $code"
   grep -q "Normal Termination - - have a nice day!" "$work/window.out" ||
     fail "the program did not say goodbye: $(cat "$work/window.out")"
@@ -236,5 +255,4 @@ if grep -v "ALSA lib\|LeakSanitizer\|leak of\|^ *#[0-9]\|^$\|^=*$\|^SUMMARY: Add
 fi
 [ $shots -gt 0 ] || fail "no shot was compared"
 [ $status -eq 0 ] && echo "PASS: $shots shot(s) of the window match the headless run"
-[ $keep -eq 1 ] || rm -f "$work"/still-*.png
 exit $status

@@ -4,17 +4,19 @@
 # cannot start here; the log then says why.
 
 start_xvfb() {
-  local log=$1 number_file=$1.display n=
+  local log=$1 fifo=$1.display n=
   xvfb_pid=
-  rm -f "$number_file"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >"$log" 2>&1 &
+  rm -f "$fifo"
+  mkfifo "$fifo" || return 1
+  # Xvfb writes the number once it accepts connections: reading it is the wait.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >"$log" 2>&1 &
   xvfb_pid=$!
-  for _ in $(seq 100); do
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    n=$(tr -dc 0-9 <"$number_file" 2>/dev/null)
-    [ -n "$n" ] && xdpyinfo -display ":$n" >/dev/null 2>&1 && { export DISPLAY=":$n"; return 0; }
-    sleep 0.1
-  done
+  read -r -t 10 n <"$fifo"
+  rm -f "$fifo"
+  if [ -n "$n" ] && xdpyinfo -display ":$n" >/dev/null 2>&1; then
+    export DISPLAY=":$n"
+    return 0
+  fi
   kill "$xvfb_pid" 2>/dev/null
   wait "$xvfb_pid" 2>/dev/null
   xvfb_pid=
