@@ -29,7 +29,9 @@ std::string text_document(const std::vector<PrintedPage>& pages);
 
 // The sheets as a PDF document: A4 pages, one a sheet, the 80 columns in a monospace font fitted
 // between the margins, 66 lines a sheet at 6 lines an inch, text that can be selected and searched.
-// Empty when no monospace font can be found or the document cannot be made; `error` says why.
+// Made by the PDF writer's own library (pdf_writer.hpp), loaded the first time. Empty when that
+// library cannot be loaded, no monospace font can be found or the document cannot be made;
+// `error` says why.
 std::string pdf_document(const std::vector<PrintedPage>& pages, std::string& error);
 
 // A file target that gets a new file for every job: a PDF file (missing, or a regular file),

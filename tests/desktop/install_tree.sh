@@ -16,7 +16,7 @@ root=$work/root/usr
 id=io.github.keypadspell.KeypadSpell
 for f in bin/keypadspell share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
          share/man/man1/keypadspell.1.gz share/doc/keypadspell/copyright \
-         lib/keypadspell/libkeypadspell-window.so; do
+         lib/keypadspell/libkeypadspell-window.so lib/keypadspell/libkeypadspell-pdf.so; do
   [ -f "$root/$f" ] || fail "$f is not installed"
 done
 [ -x "$root/bin/keypadspell" ] || fail "the program is not executable"
@@ -44,4 +44,16 @@ for size in 16 32 48 64 128 256; do
   # Sharp: only the icon's own colours, none blended from two of them.
   [ "$colours" -le 16 ] || fail "the ${size}x${size} icon has $colours colours: blurred"
 done
+# The window's and the PDF writer's libraries are loaded when needed, never linked: the installed
+# program finds its PDF writer for a report.
+needed=$(readelf -d "$root/bin/keypadspell" | grep NEEDED)
+case $needed in *SDL2* | *cairo* | *fontconfig*) fail "the program links what it loads: $needed" ;; esac
+printf 'key Enter\ntype 4247288\nkey Enter\nkey F4\nkey Enter\n' >"$work/print.txt"
+# In a sanitizer build fontconfig leaves a few bytes of its own behind at exit (its to free): such
+# reports do not change the status, and a leak through our own code fails the test.
+(cd "$work" && LSAN_OPTIONS="exitcode=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}" "$root/bin/keypadspell" \
+  --headless --script=print.txt --printer=report.pdf >/dev/null 2>"$work/print.err") ||
+  fail "the installed program could not print a PDF report: $(cat "$work/print.err")"
+! grep -Eq ' in (ks|pc|tk)::' "$work/print.err" || fail "a leak through our code: $(cat "$work/print.err")"
+head -c 5 "$work/report.pdf" | grep -q '%PDF-' || fail "the report is not a PDF"
 echo "PASS: the install tree, its validators, man and the icons"
