@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/commands.hpp"
+#include "app/desktop.hpp"
 #include "app/options.hpp"
 #include "app/program.hpp"
 #include "engine/engine.hpp"
@@ -25,7 +26,10 @@ std::unique_ptr<pc::Backend> make_backend(const Options& o, std::ostream& err) {
     sdl.scale = o.scale;
     sdl.square_pixels = o.square_pixels;
     sdl.mute = o.mute;
+    sdl.fullscreen = o.fullscreen;
     sdl.renderer = o.renderer;
+    sdl.icon_size = 64;
+    sdl.icon_rgba = icon_rgba(sdl.icon_size);
     std::string error;
     auto window = pc::load_window_backend(sdl, error);
     if (!window) err << "keypadspell: " << error << '\n';
@@ -114,11 +118,19 @@ int program_entry(const std::vector<std::string>& args, std::istream& in, std::o
   pc::MachineOptions machine_options;
   machine_options.memory_kilobytes = o.memory_kilobytes;
   machine_options.printer_target = o.printer_target;
+  machine_options.printer_format = pc::printout_format_for(o.printer_target, o.printer_format);
   machine_options.mute = o.mute;
   pc::Machine machine(*backend, machine_options);
   Program program(machine, out, *o.keypad, dictionary ? &*dictionary : nullptr);
   try {
-    return program.run(o.keyword);
+    const int status = program.run(o.keyword);
+    // The window's own back end says why it found no display; the message of status 1 is the
+    // original's, so the reason goes beside it, on standard error.
+    if (status == 1) {
+      if (const std::string why = backend->no_window_reason(); !why.empty())
+        err << "keypadspell: no window could be opened: " << why << '\n';
+    }
+    return status;
   } catch (const std::exception& e) {
     err << "keypadspell: " << e.what() << '\n';
     return kInternalError;

@@ -1,16 +1,15 @@
 #include "app/options.hpp"
 
-#include "pc/cp437.hpp"
+#include <getopt.h>
 
 #include <charconv>
 #include <string_view>
 
 #include "engine/words.hpp"
+#include "pc/cp437.hpp"
 
 namespace ks {
 namespace {
-
-constexpr std::string_view kPrefix = "--";
 
 bool parse_int(std::string_view text, long min, long max, long& out) {
   const char* end = text.data() + text.size();
@@ -28,6 +27,250 @@ std::optional<pc::AdapterType> adapter_named(std::string_view name) {
   if (name == "vga") return AdapterType::VGA;
   if (name == "hercules") return AdapterType::Hercules;
   return std::nullopt;
+}
+
+// What the rows' handlers share beyond the options themselves.
+struct ParseState {
+  bool renderer_given = false;
+};
+
+struct OptionSpec;
+// Applies an option's value to the options; an error message, or empty when all is well.
+using Handler = std::string (*)(Options& o, ParseState& state, const std::string& value,
+                                const OptionSpec& self);
+
+struct OptionSpec {
+  const char* name;   // the long name, without "--"
+  char letter;        // the short option, 0 for none
+  const char* value;  // what the value is called in messages and help; nullptr: no value
+  const char* help;   // lines of the help text, "\n" between them
+  Handler handle;
+};
+
+std::string needs_value(const OptionSpec& self) {
+  return std::string("--") + self.name + " needs a value: --" + self.name + "=" + self.value;
+}
+
+std::string quoted(std::string_view input) {
+  std::string text = "'";
+  text += pc::escaped_for_message(input);
+  text += '\'';
+  return text;
+}
+
+constexpr const char* kPrinterTargets = "FILE|DEVICE|'|COMMAND'";
+
+// The options, in the order --help lists them. Adding an option is one row here.
+constexpr OptionSpec kOptions[] = {
+    {"to-words", 0, "NUMBER",
+     "print every word of NUMBER (1 to 7 digits; - . ( )\nand blanks are dropped), one a line, "
+     "and exit",
+     [](Options& o, ParseState&, const std::string& v, const OptionSpec&) {
+       std::string error;
+       auto digits = v == "-" ? v : clean_number(v, error);
+       if (digits) o.to_words = *digits;
+       return error;
+     }},
+    {"to-number", 0, "WORD", "print the telephone number of WORD (1 to 7\ncharacters) and exit",
+     [](Options& o, ParseState&, const std::string& v, const OptionSpec&) -> std::string {
+       // The length is counted in characters once the word is in code page 437.
+       if (v.empty()) return "--to-number: the word is empty; use 1 to 7 characters";
+       for (unsigned char c : v)
+         if (c < 0x20) return "--to-number: control characters are not allowed in a word";
+       o.to_number = v;
+       return {};
+     }},
+    {"spell", 0, "NUMBER",
+     "print the best vanity spellings of NUMBER (1 to 15\ndigits; - . ( ) + and blanks kept): "
+     "dictionary\nwords and digits mixed\nThe three above take - to read many, one a line,\n"
+     "from standard input; each output line is then the\ninput, a tab and a result",
+     [](Options& o, ParseState&, const std::string& v, const OptionSpec&) -> std::string {
+       if (v != "-") {
+         std::string error;
+         if (!parse_typed_number(v, error)) return "--spell: " + error;
+       }
+       o.spell = v;
+       return {};
+     }},
+    {"limit", 0, "N", "--spell: at most N spellings (default 20; 0 for all)",
+     [](Options& o, ParseState&, const std::string& v, const OptionSpec&) -> std::string {
+       long n = 0;
+       if (!parse_int(v, 0, 1000000000, n))
+         return "--limit: " + quoted(v) + " is not a number of spellings (0 for all)";
+       o.limit = static_cast<std::size_t>(n);
+       return {};
+     }},
+    {"format", 0, "text|json", "json: one JSON object a line per input instead of\ntext",
+     [](Options& o, ParseState&, const std::string& v, const OptionSpec&) -> std::string {
+       if (v != "json" && v != "text") return "--format: use --format=text or --format=json";
+       o.json = v == "json";
+       return {};
+     }},
+    {"dictionary", 0, "FILE", "the word list, one word a line (default\n/usr/share/dict/words)",
+     [](Options& o, ParseState&, const std::string& v, const OptionSpec& self) -> std::string {
+       if (v.empty()) return needs_value(self);
+       o.dictionary_path = v;
+       return {};
+     }},
+    {"words", 0, nullptr,
+     "window: mark the results that read as dictionary\nwords; F6 jumps to the next page that "
+     "holds one",
+     [](Options& o, ParseState&, const std::string&, const OptionSpec&) {
+       o.words = true;
+       return std::string();
+     }},
+    {"keypad", 0, "classic|modern",
+     "classic (default: no Q or Z, three letters a key)\nor modern (Q on 7, Z on 9, as on "
+     "today's\ntelephones)",
+     [](Options& o, ParseState&, const std::string& v, const OptionSpec&) -> std::string {
+       o.keypad = keypad_named(v);
+       if (o.keypad == nullptr)
+         return "--keypad: unknown keypad " + quoted(v) + "; use classic or modern";
+       return {};
+     }},
+    {"scale", 0, "N", "window: enlarge each pixel N times (default: fit\nthe desktop)",
+     [](Options& o, ParseState&, const std::string& v, const OptionSpec&) -> std::string {
+       long n = 0;
+       if (!parse_int(v, 1, 16, n))
+         return "--scale: " + quoted(v) + " is not a whole factor from 1 to 16";
+       o.scale = static_cast<int>(n);
+       return {};
+     }},
+    {"aspect", 0, "square|4:3", "window: square pixels instead of the monitor's 4:3\nshape",
+     [](Options& o, ParseState&, const std::string& v, const OptionSpec&) -> std::string {
+       if (v != "square" && v != "4:3") return "--aspect: use --aspect=square or --aspect=4:3";
+       o.square_pixels = v == "square";
+       return {};
+     }},
+    {"renderer", 0, "auto|software|accelerated",
+     "window: how frames are drawn: software (by the\nprocessor), accelerated (GL) or auto "
+     "(default:\nsoftware where GL would run on the processor\nanyway)",
+     [](Options& o, ParseState& state, const std::string& v, const OptionSpec&) -> std::string {
+       if (v == "auto") {
+         o.renderer = pc::Renderer::Auto;
+       } else if (v == "software") {
+         o.renderer = pc::Renderer::Software;
+       } else if (v == "accelerated") {
+         o.renderer = pc::Renderer::Accelerated;
+       } else {
+         return "--renderer: use --renderer=auto, --renderer=software or --renderer=accelerated";
+       }
+       state.renderer_given = true;
+       return {};
+     }},
+    {"fullscreen", 0, nullptr, "window: start full screen (Alt+Enter switches)",
+     [](Options& o, ParseState&, const std::string&, const OptionSpec&) {
+       o.fullscreen = true;
+       return std::string();
+     }},
+    {"mute", 0, nullptr, "no click sound",
+     [](Options& o, ParseState&, const std::string&, const OptionSpec&) {
+       o.mute = true;
+       return std::string();
+     }},
+    {"printer", 0, kPrinterTargets,
+     "where printed reports go: a file (appended;\ndefault keypadspell.prn), a device such as\n"
+     "/dev/lp0, or '|COMMAND'",
+     [](Options& o, ParseState&, const std::string& v, const OptionSpec& self) -> std::string {
+       if (v.empty() || v == "|") return needs_value(self);
+       o.printer_target = v;
+       return {};
+     }},
+    {"printer-format", 0, "raw|text|pdf",
+     "what the printer target receives: the raw bytes\n(default), the printed pages as text, "
+     "or a PDF\ndocument a report; a FILE ending in .txt or .pdf\ntakes that format",
+     [](Options& o, ParseState&, const std::string& v, const OptionSpec&) -> std::string {
+       o.printer_format = pc::printout_format_named(v);
+       if (!o.printer_format)
+         return "--printer-format: unknown format " + quoted(v) + "; use raw, text or pdf";
+       return {};
+     }},
+    {"memory", 0, "KB", "conventional memory in kilobytes (default 640)",
+     [](Options& o, ParseState&, const std::string& v, const OptionSpec&) -> std::string {
+       long kb = 0;
+       if (!parse_int(v, 1, 1024, kb))
+         return "--memory: " + quoted(v) + " is not a number of kilobytes from 1 to 1024";
+       o.memory_kilobytes = static_cast<std::size_t>(kb);
+       return {};
+     }},
+    {"headless", 0, nullptr, "no window: run a script on a virtual clock",
+     [](Options& o, ParseState&, const std::string&, const OptionSpec&) {
+       o.headless = true;
+       return std::string();
+     }},
+    {"script", 0, "FILE", "headless: the input script",
+     [](Options& o, ParseState&, const std::string& v, const OptionSpec& self) -> std::string {
+       if (v.empty()) return needs_value(self);
+       o.script_path = v;
+       return {};
+     }},
+    {"shots", 0, "DIR", "headless: where the script's screenshots go",
+     [](Options& o, ParseState&, const std::string& v, const OptionSpec& self) -> std::string {
+       if (v.empty()) return needs_value(self);
+       o.shots_dir = v;
+       return {};
+     }},
+    {"adapter", 0, "none|mda|cga|ega|mcga|vga|hercules",
+     "headless: none, mda, cga, ega, mcga, vga (default)\nor hercules",
+     [](Options& o, ParseState&, const std::string& v, const OptionSpec&) -> std::string {
+       o.adapter = adapter_named(v);
+       if (!o.adapter)
+         return "--adapter: unknown adapter " + quoted(v) +
+                "; use none, mda, cga, ega, mcga, vga or hercules";
+       return {};
+     }},
+    {"help", 'h', nullptr, "this text",
+     [](Options& o, ParseState&, const std::string&, const OptionSpec&) {
+       o.help = true;
+       return std::string();
+     }},
+    {"version", 'V', nullptr, "the version",
+     [](Options& o, ParseState&, const std::string&, const OptionSpec&) {
+       o.version = true;
+       return std::string();
+     }},
+};
+
+// The value getopt_long gives back for a row: its letter, else a code past every character.
+constexpr int kFirstLongCode = 256;
+int code_of(std::size_t row) {
+  return kOptions[row].letter != 0 ? kOptions[row].letter : kFirstLongCode + static_cast<int>(row);
+}
+
+const OptionSpec* spec_of_code(int code) {
+  for (std::size_t row = 0; row < std::size(kOptions); ++row)
+    if (code_of(row) == code) return &kOptions[row];
+  return nullptr;
+}
+
+std::string unknown_long(std::string_view name) {
+  return "unknown option " + quoted(std::string("--").append(name)) + "; see keypadspell --help";
+}
+
+// The message for an argument that getopt_long did not take: an unknown or ambiguous name, or a
+// value given to an option that takes none.
+std::string refusal(std::string_view arg, int optopt_code) {
+  if (const OptionSpec* spec = spec_of_code(optopt_code); spec != nullptr) {
+    if (arg.starts_with("--") || spec->letter == 0)
+      return std::string("--") + spec->name + " takes no value";
+  }
+  if (!arg.starts_with("--")) {
+    const char letter = optopt_code != 0 ? static_cast<char>(optopt_code) : '?';
+    return "unknown option " + quoted(std::string("-") + letter) + "; see keypadspell --help";
+  }
+  std::string_view name = arg.substr(2);
+  name = name.substr(0, name.find('='));
+  std::string matches;
+  int count = 0;
+  for (const OptionSpec& spec : kOptions) {
+    if (std::string_view(spec.name).starts_with(name)) {
+      matches += std::string(count == 0 ? "" : ", ") + "--" + spec.name;
+      ++count;
+    }
+  }
+  if (count > 1 && !name.empty())
+    return "option " + quoted(std::string("--").append(name)) + " is ambiguous: " + matches;
+  return unknown_long(name);
 }
 
 }  // namespace
@@ -59,185 +302,129 @@ std::optional<std::string> clean_number(const std::string& text, std::string& er
 
 ParseResult parse_options(const std::vector<std::string>& args) {
   Options o;
-  bool renderer_given = false;
+  ParseState state;
   auto fail = [](std::string message) { return ParseResult{std::nullopt, std::move(message)}; };
 
-  for (const std::string& arg : args) {
-    std::string_view a = arg;
-    if (!a.starts_with(kPrefix)) {
-      if (!o.keyword) o.keyword = arg;  // further arguments are ignored
-      continue;
-    }
-    const std::size_t eq = a.find('=');
-    const std::string_view name = a.substr(0, eq);
-    const bool has_value = eq != std::string_view::npos;
-    const std::string value = has_value ? std::string(a.substr(eq + 1)) : std::string();
-    auto needs_value = [&](std::string_view what) {
-      return fail(pc::escaped_for_message(name) +
-                  " needs a value: " + pc::escaped_for_message(name) + "=" + std::string(what));
-    };
-    auto takes_no_value = [&] { return fail(pc::escaped_for_message(name) + " takes no value"); };
-
-    if (name == "--help") {
-      if (has_value) return takes_no_value();
-      o.help = true;
-    } else if (name == "--version") {
-      if (has_value) return takes_no_value();
-      o.version = true;
-    } else if (name == "--headless") {
-      if (has_value) return takes_no_value();
-      o.headless = true;
-    } else if (name == "--mute") {
-      if (has_value) return takes_no_value();
-      o.mute = true;
-    } else if (name == "--words") {
-      if (has_value) return takes_no_value();
-      o.words = true;
-    } else if (name == "--to-words") {
-      if (!has_value) return needs_value("NUMBER");
-      std::string error;
-      auto digits = value == "-" ? value : clean_number(value, error);
-      if (!digits) return fail(error);
-      o.to_words = *digits;
-    } else if (name == "--spell") {
-      if (!has_value) return needs_value("NUMBER");
-      if (value != "-") {
-        std::string error;
-        if (!parse_typed_number(value, error)) return fail("--spell: " + error);
-      }
-      o.spell = value;
-    } else if (name == "--dictionary") {
-      if (!has_value || value.empty()) return needs_value("FILE");
-      o.dictionary_path = value;
-    } else if (name == "--limit") {
-      long n = 0;
-      if (!has_value) return needs_value("N");
-      if (!parse_int(value, 0, 1000000000, n))
-        return fail("--limit: '" + pc::escaped_for_message(value) +
-                    "' is not a number of spellings (0 for all)");
-      o.limit = static_cast<std::size_t>(n);
-    } else if (name == "--format") {
-      if (value == "json") {
-        o.json = true;
-      } else if (value == "text") {
-        o.json = false;
-      } else {
-        return fail("--format: use --format=text or --format=json");
-      }
-    } else if (name == "--to-number") {
-      if (!has_value) return needs_value("WORD");
-      // The length is counted in characters once the word is in code page 437.
-      if (value.empty()) return fail("--to-number: the word is empty; use 1 to 7 characters");
-      for (unsigned char c : value)
-        if (c < 0x20) return fail("--to-number: control characters are not allowed in a word");
-      o.to_number = value;
-    } else if (name == "--keypad") {
-      if (!has_value) return needs_value("classic|modern");
-      o.keypad = keypad_named(value);
-      if (o.keypad == nullptr)
-        return fail("--keypad: unknown keypad '" + pc::escaped_for_message(value) +
-                    "'; use classic or modern");
-    } else if (name == "--script") {
-      if (!has_value || value.empty()) return needs_value("FILE");
-      o.script_path = value;
-    } else if (name == "--shots") {
-      if (!has_value || value.empty()) return needs_value("DIR");
-      o.shots_dir = value;
-    } else if (name == "--adapter") {
-      if (!has_value) return needs_value("none|mda|cga|ega|mcga|vga|hercules");
-      o.adapter = adapter_named(value);
-      if (!o.adapter)
-        return fail("--adapter: unknown adapter '" + pc::escaped_for_message(value) +
-                    "'; use none, mda, cga, ega, mcga, vga or hercules");
-    } else if (name == "--printer") {
-      if (!has_value || value.empty() || value == "|") return needs_value("FILE|DEVICE|'|COMMAND'");
-      o.printer_target = value;
-    } else if (name == "--memory") {
-      long kb = 0;
-      if (!has_value) return needs_value("KB");
-      if (!parse_int(value, 1, 1024, kb))
-        return fail("--memory: '" + pc::escaped_for_message(value) +
-                    "' is not a number of kilobytes from 1 to 1024");
-      o.memory_kilobytes = static_cast<std::size_t>(kb);
-    } else if (name == "--scale") {
-      long n = 0;
-      if (!has_value) return needs_value("N");
-      if (!parse_int(value, 1, 16, n))
-        return fail("--scale: '" + pc::escaped_for_message(value) +
-                    "' is not a whole factor from 1 to 16");
-      o.scale = static_cast<int>(n);
-    } else if (name == "--aspect") {
-      if (value == "square") {
-        o.square_pixels = true;
-      } else if (value == "4:3") {
-        o.square_pixels = false;
-      } else {
-        return fail("--aspect: use --aspect=square or --aspect=4:3");
-      }
-    } else if (name == "--renderer") {
-      if (value == "auto") {
-        o.renderer = pc::Renderer::Auto;
-      } else if (value == "software") {
-        o.renderer = pc::Renderer::Software;
-      } else if (value == "accelerated") {
-        o.renderer = pc::Renderer::Accelerated;
-      } else {
-        return fail(
-            "--renderer: use --renderer=auto, --renderer=software or --renderer=accelerated");
-      }
-      renderer_given = true;
-    } else {
-      return fail("unknown option '" + pc::escaped_for_message(name) + "'; see keypadspell --help");
+  // getopt_long reads C strings: a NUL inside an option's name (which no real command line can
+  // hold, but a caller's strings can) would otherwise make it read as a shorter, known name.
+  for (const std::string& a : args) {
+    if (a.size() < 2 || a[0] != '-' || a == "--") continue;
+    const std::string_view name = std::string_view(a).substr(0, a.find('='));
+    if (name.find('\0') != std::string_view::npos) {
+      return fail(name.starts_with("--")
+                      ? unknown_long(name.substr(2))
+                      : "unknown option " + quoted(name.substr(0, 2)) + "; see keypadspell --help");
     }
   }
 
+  std::vector<option> table;
+  // "-": other arguments come back in order as code 1, so the keyword is known to be the first;
+  // ":": a missing value is told apart from an unknown option.
+  std::string letters = "-:";
+  for (std::size_t row = 0; row < std::size(kOptions); ++row) {
+    const OptionSpec& spec = kOptions[row];
+    table.push_back(
+        {spec.name, spec.value ? required_argument : no_argument, nullptr, code_of(row)});
+    if (spec.letter != 0) {
+      letters += spec.letter;
+      if (spec.value) letters += ':';
+    }
+  }
+  table.push_back({nullptr, 0, nullptr, 0});
+
+  // getopt_long may reorder the pointers, never the strings: they are copies of ours.
+  std::vector<std::string> copies;
+  copies.reserve(args.size() + 1);
+  copies.emplace_back("keypadspell");
+  copies.insert(copies.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(copies.size());
+  // The whole of the argument that `p` points into, from `p` on: values keep every byte, a NUL
+  // included, as the caller gave them.
+  auto whole = [&](const char* p) -> std::string {
+    for (const std::string& a : copies)
+      if (p >= a.data() && p <= a.data() + a.size())
+        return a.substr(static_cast<std::size_t>(p - a.data()));
+    return p;
+  };
+
+  optind = 0;  // glibc: start afresh, whatever an earlier parse left behind
+  opterr = 0;  // the messages are ours
+  auto take_keyword = [&](const char* arg) {
+    if (!o.keyword) o.keyword = whole(arg);  // further arguments are ignored
+  };
+  for (;;) {
+    const int code = getopt_long(argc, argv.data(), letters.c_str(), table.data(), nullptr);
+    if (code == -1) break;
+    if (code == 1) {
+      if (optarg[0] == '-')
+        return fail(quoted(whole(optarg)) + " is not an option; see keypadspell --help");
+      take_keyword(optarg);
+      continue;
+    }
+    if (code == '?') {
+      const std::string arg = optind >= 1 && optind <= argc ? copies[optind - 1] : "";
+      return fail(refusal(arg, optopt));
+    }
+    if (code == ':') {
+      const OptionSpec* spec = spec_of_code(optopt);
+      if (spec == nullptr) return fail("an option needs a value; see keypadspell --help");
+      return fail(needs_value(*spec));
+    }
+    const OptionSpec* spec = spec_of_code(code);
+    if (spec == nullptr) return fail("unknown option; see keypadspell --help");
+    std::string error = spec->handle(o, state, optarg != nullptr ? whole(optarg) : "", *spec);
+    if (!error.empty()) return fail(error);
+  }
+  // What follows "--" is never an option.
+  if (optind < argc) take_keyword(argv[optind]);
+
   if (!o.headless && (!o.script_path.empty() || !o.shots_dir.empty() || o.adapter))
     return fail("--script, --shots and --adapter need --headless");
-  if (o.headless && renderer_given) return fail("--renderer is for the window, not --headless");
+  if (o.headless && state.renderer_given)
+    return fail("--renderer is for the window, not --headless");
   if (int{o.to_words.has_value()} + int{o.to_number.has_value()} + int{o.spell.has_value()} > 1)
     return fail("give one of --to-words, --to-number and --spell");
   return ParseResult{o, {}};
 }
 
 std::string usage_text() {
-  return "Usage: keypadspell [OPTION]... [TALLPINE]\n"
-         "Turns telephone numbers into the words their keypad letters spell, and words into\n"
-         "numbers, on a 640 x 350 EGA/VGA screen of its own.\n"
-         "\n"
-         "  TALLPINE            switch saving off for this run\n"
-         "  --to-words=NUMBER   print every word of NUMBER (1 to 7 digits; - . ( ) and blanks\n"
-         "                      are dropped), one a line, and exit\n"
-         "  --to-number=WORD    print the telephone number of WORD (1 to 7 characters) and exit\n"
-         "  --spell=NUMBER      print the best vanity spellings of NUMBER (1 to 15 digits; - . (\n"
-         "                      ) + and blanks kept): dictionary words and digits mixed\n"
-         "                      The three above take - to read many, one a line, from standard\n"
-         "                      input; each output line is then the input, a tab and a result\n"
-         "  --limit=N           --spell: at most N spellings (default 20; 0 for all)\n"
-         "  --format=json       one JSON object a line per input instead of text\n"
-         "  --dictionary=FILE   the word list, one word a line (default /usr/share/dict/words)\n"
-         "  --words             window: mark the results that read as dictionary words; F6\n"
-         "                      jumps to the next page that holds one\n"
-         "  --keypad=NAME       classic (default: no Q or Z, three letters a key) or modern\n"
-         "                      (Q on 7, Z on 9, as on today's telephones)\n"
-         "  --scale=N           window: enlarge each pixel N times (default: fit the desktop)\n"
-         "  --aspect=square     window: square pixels instead of the monitor's 4:3 shape\n"
-         "  --renderer=NAME     window: how frames are drawn: software (by the processor),\n"
-         "                      accelerated (GL) or auto (default: software where GL would\n"
-         "                      run on the processor anyway)\n"
-         "  --mute              no click sound\n"
-         "  --printer=TARGET    where printed reports go: a file (appended; default\n"
-         "                      keypadspell.prn), a device such as /dev/lp0, or '|COMMAND'\n"
-         "  --memory=KB         conventional memory in kilobytes (default 640)\n"
-         "  --headless          no window: run a script on a virtual clock\n"
-         "  --script=FILE       headless: the input script\n"
-         "  --shots=DIR         headless: where the script's screenshots go\n"
-         "  --adapter=NAME      headless: none, mda, cga, ega, mcga, vga (default) or hercules\n"
-         "  --help              this text\n"
-         "  --version           the version\n"
-         "\n"
-         "Exit status: 0 normal end, 1 no EGA or VGA adapter (--spell: nothing found), 2 not\n"
-         "enough memory, 64 a bad command line, 65 a bad line on standard input, 66 the\n"
-         "dictionary cannot be read, 70 an internal error, 74 the output cannot be written.\n";
+  constexpr std::size_t kHelpColumn = 26;
+  std::string text =
+      "Usage: keypadspell [OPTION]... [--] [TALLPINE]\n"
+      "Turns telephone numbers into the words their keypad letters spell, and words into\n"
+      "numbers, on a 640 x 350 EGA/VGA screen of its own.\n"
+      "\n"
+      "  TALLPINE                switch saving off for this run\n";
+  for (const OptionSpec& spec : kOptions) {
+    std::string left = spec.letter != 0 ? std::string("  -") + spec.letter + ", --" : "      --";
+    left += spec.name;
+    if (spec.value) left += std::string("=") + spec.value;
+    if (left.size() + 2 > kHelpColumn) {
+      text += left + "\n";
+      left.clear();
+    }
+    left.resize(kHelpColumn, ' ');
+    std::string_view help = spec.help;
+    for (bool first = true; !help.empty(); first = false) {
+      const std::size_t end = help.find('\n');
+      text += (first ? left : std::string(kHelpColumn, ' '));
+      text += help.substr(0, end);
+      text += '\n';
+      help = end == std::string_view::npos ? std::string_view() : help.substr(end + 1);
+    }
+  }
+  text +=
+      "\n"
+      "Values may also follow as the next argument (--keypad modern); \"--\" ends the options.\n"
+      "\n"
+      "Exit status: 0 normal end, 1 no EGA or VGA adapter (--spell: nothing found),\n"
+      "2 not enough memory, 64 a bad command line, 65 a bad line on standard input,\n"
+      "66 the dictionary cannot be read, 70 an internal error (the window or a file\n"
+      "failed), 74 the output cannot be written.\n";
+  return text;
 }
 
 }  // namespace ks

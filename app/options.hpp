@@ -1,5 +1,10 @@
 #pragma once
-// The command line: options begin with "--"; the first other argument is the keyword.
+// The command line, read with getopt_long: long options "--name=VALUE" or "--name VALUE" (an
+// unambiguous beginning of a name will do), -h and -V, "--" ending the options. The first other
+// argument is the keyword; an argument beginning with "-" that is no option is an error.
+//
+// Every option is one row of the table in options.cpp: its name, short letter, value, help text
+// and handler.
 
 #include <cstddef>
 #include <optional>
@@ -8,6 +13,7 @@
 
 #include "engine/keypad.hpp"
 #include "pc/display.hpp"
+#include "pc/printout.hpp"
 #include "pc/sdl_backend.hpp"
 
 namespace ks {
@@ -31,9 +37,11 @@ struct Options {
   std::optional<pc::AdapterType> adapter;  // --adapter=NAME (headless)
   bool mute = false;
   std::string printer_target = "keypadspell.prn";
+  std::optional<pc::PrintoutFormat> printer_format;  // --printer-format; none: from the target
   std::size_t memory_kilobytes = 640;
   int scale = 0;  // 0: the largest whole factor that fits the desktop
   bool square_pixels = false;
+  bool fullscreen = false;
   pc::Renderer renderer = pc::Renderer::Auto;  // --renderer=NAME (window)
 
   // The first argument that is not an option, compared later with the keyword.
@@ -45,6 +53,7 @@ struct ParseResult {
   std::string error;  // one line, when options is empty
 };
 
+// Not reentrant: getopt_long keeps its state in globals.
 ParseResult parse_options(const std::vector<std::string>& args);
 
 // The usage text of --help.

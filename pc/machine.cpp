@@ -14,6 +14,7 @@ Machine::Machine(Backend& backend, const MachineOptions& options)
       memory(options.memory_kilobytes),
       backend_(backend) {
   speaker.set_muted(options.mute);
+  printer.set_format(options.printer_format);
 }
 
 void Machine::set_video_mode(int mode) {

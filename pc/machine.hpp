@@ -44,11 +44,15 @@ class Backend {
   virtual void wait_ticks(Machine& machine, std::uint32_t n) = 0;
   // Ticks since the machine started, 18.2 a second.
   virtual std::uint32_t ticks() const = 0;
+  // Why no window could be opened, once detect_adapter found no adapter (no DISPLAY or
+  // WAYLAND_DISPLAY, or the video driver's own message); empty otherwise.
+  virtual std::string no_window_reason() const { return {}; }
 };
 
 struct MachineOptions {
   std::size_t memory_kilobytes = 640;
   std::string printer_target = "keypadspell.prn";
+  PrintoutFormat printer_format = PrintoutFormat::Raw;
   bool mute = false;
   bool mouse_present = true;
 };

@@ -11,6 +11,10 @@ namespace pc {
 // Writes the screen as the user sees it (cursor included). Returns false on failure.
 bool write_png(const Display& display, const std::string& path);
 
+// Writes a picture given as RGBA bytes, rows from the top (icons). Returns false on failure.
+bool write_rgba_png(const std::string& path, int width, int height,
+                    const std::vector<std::uint8_t>& rgba);
+
 // Reads a PNG back as RGB triples; false when it cannot be read.
 bool read_png(const std::string& path, int& width, int& height, std::vector<std::uint8_t>& rgb);
 

@@ -120,6 +120,9 @@ int spawn_command(const std::string& command, pid_t& pid) {
 Printer::Printer(std::string target) : target_(std::move(target)) {}
 
 Printer::~Printer() {
+  // A job that the program did not end (the window closed while printing) still gives what was
+  // printed so far.
+  if (printout_ && !printout_->empty()) deliver_printout();
   close();
   reap();
 }
@@ -201,6 +204,9 @@ std::optional<bool> Printer::last_job_failed() {
 
 std::uint8_t Printer::status() {
   reap();
+  if (printout_ && printout_->format() == PrintoutFormat::Pdf && takes_new_files(target_)) {
+    return new_file_status();
+  }
   if (!open()) return 0x00;
   if (device_) {
     int lp_status = 0;
@@ -219,6 +225,11 @@ bool Printer::write(std::span<const std::uint8_t> bytes) {
     job_failed_ = true;
     close();
     return false;
+  }
+  if (printout_) {
+    printout_->take(bytes);
+    written_ += bytes.size();
+    return true;
   }
   if (!open()) {
     job_failed_ = true;
@@ -243,6 +254,7 @@ bool Printer::write(std::string_view text) {
 }
 
 bool Printer::end_job() {
+  if (printout_ && !deliver_printout()) job_failed_ = true;
   const bool ok = close_checked() && !job_failed_;
   job_failed_ = false;
   return ok;

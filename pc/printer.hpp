@@ -2,7 +2,8 @@
 // The printer on the first parallel port. The target is chosen by the user: a file (bytes are
 // appended), a character device such as /dev/lp0 or /dev/usb/lp0 (raw bytes; a real parallel port
 // reports its status register through the kernel), or "|COMMAND", a command that the bytes are
-// piped to. Bytes reach the target unchanged.
+// piped to. In the raw format (the default) bytes reach the target unchanged; set_format puts
+// an emulated line printer in between that hands each job over as text or PDF.
 //
 // Nothing here waits for good. A write waits at most the write timeout for the target to take
 // the bytes (a FIFO whose reader stopped reading, a device that is off line), then fails. A
@@ -14,11 +15,14 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "pc/printout.hpp"
 
 namespace pc {
 
@@ -36,6 +40,13 @@ class Printer {
   const std::string& target() const { return target_; }
   // The target is a command: each job is a new run of it.
   bool is_command() const;
+
+  // What the target receives (pc/printout.hpp): the raw bytes (the default), or the sheets of an
+  // emulated 80-column printer as text or PDF, one document a job, handed over by end_job.
+  void set_format(PrintoutFormat format);
+  PrintoutFormat format() const;
+  // Why the last document could not be made (no monospace font for a PDF), empty otherwise.
+  const std::string& printout_error() const { return printout_error_; }
 
   // The status register. For a file or a command, bit 3 is set when the target can be opened and
   // written; for a parallel port, it is the port's own status.
@@ -66,8 +77,10 @@ class Printer {
  private:
   bool open();
   void close();
-  bool close_checked();  // close(), telling whether the target reported success
-  void reap();           // collects the commands that have ended, without waiting
+  bool close_checked();     // close(), telling whether the target reported success
+  void reap();              // collects the commands that have ended, without waiting
+  bool deliver_printout();  // the job's document to the target; true when it got there whole
+  std::uint8_t new_file_status() const;  // the readiness of a target that takes new files
 
   struct Command {
     pid_t pid;
@@ -84,6 +97,8 @@ class Printer {
   std::size_t written_ = 0;              // bytes written, for fail_beyond
   std::optional<std::size_t> fail_beyond_;
   std::chrono::milliseconds write_timeout_ = kWriteTimeout;
+  std::unique_ptr<Printout> printout_;  // null: raw bytes straight to the target
+  std::string printout_error_;
 };
 
 }  // namespace pc

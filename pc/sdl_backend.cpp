@@ -2,15 +2,20 @@
 
 #include <SDL.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <stdexcept>
 #include <thread>
 
 #include "pc/cp437.hpp"
+#include "pc/png.hpp"
 #include "pc/sdl_x11.hpp"
 #include "pc/sharp_scale.hpp"
 
@@ -171,6 +176,21 @@ std::optional<std::uint16_t> bios_code_for_key(std::int32_t keycode, std::uint16
 
 bool is_fullscreen_toggle(std::int32_t keycode, std::uint16_t mod) {
   return (keycode == SDLK_RETURN || keycode == SDLK_KP_ENTER) && (mod & keymod::Alt) != 0;
+}
+
+bool is_screenshot_key(std::int32_t keycode, std::uint16_t mod) {
+  constexpr std::uint16_t ctrl = keymod::LeftCtrl | keymod::RightCtrl;
+  return keycode == SDLK_F5 && (mod & ctrl) != 0 && (mod & (keymod::Alt | keymod::Shift)) == 0;
+}
+
+std::string next_screenshot_name(const std::string& folder) {
+  for (int n = 1;; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "keypadspell-%04d.png", n);
+    const std::string path = folder == "." ? std::string(name) : folder + "/" + name;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return path;
+  }
 }
 
 std::vector<std::uint16_t> bios_codes_for_text(std::string_view utf8) {
@@ -354,6 +374,9 @@ AdapterType SdlBackend::detect_adapter() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_APP_NAME, "KeypadSpell");
+  // The class name the desktop file names; a user's own setting is left alone.
+  ::setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
+  ::setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
   // A program that waits at a menu for hours must not keep the screen saver away.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   // The window's surface is its own pixels (X11's shared memory image), not a GL texture in
@@ -385,7 +408,10 @@ AdapterType SdlBackend::detect_adapter() {
     const char* socket = std::getenv("WAYLAND_DISPLAY");
     if (name == "wayland" && (!runtime || !*runtime) && !(socket && socket[0] == '/')) continue;
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, name.c_str(), SDL_HINT_OVERRIDE);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) continue;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      if (no_window_reason_.empty()) no_window_reason_ = name + ": " + SDL_GetError();
+      continue;
+    }
     const char* started = SDL_GetCurrentVideoDriver();
     if (started && allowed_video_driver(started)) {
       video_started_ = true;
@@ -395,6 +421,17 @@ AdapterType SdlBackend::detect_adapter() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
   adapter_ = video_started_ ? AdapterType::VGA : AdapterType::None;
+  if (video_started_) {
+    no_window_reason_.clear();
+  } else {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!x11 || !*x11) && (!wayland || !*wayland)) {
+      no_window_reason_ = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    } else if (no_window_reason_.empty()) {
+      no_window_reason_ = "SDL_VIDEODRIVER names no driver that shows a window";
+    }
+  }
   return *adapter_;
 }
 
@@ -421,9 +458,11 @@ void SdlBackend::open_window(Machine& machine) {
   }
   const PixelSize size = window_size(factor, options_.square_pixels);
   // Hidden until the way of drawing is settled: making a GL renderer may make the window again.
+  // Full screen (--fullscreen) takes effect as the window is shown.
   w->window = SDL_CreateWindow("KeypadSpell", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                size.width, size.height,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN |
+                                   (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
   if (!w->window) throw std::runtime_error(sdl_error("cannot open the window"));
   const PixelSize smallest = picture_shape(options_.square_pixels);
   SDL_SetWindowMinimumSize(w->window, smallest.width / 2, smallest.height / 2);
@@ -457,6 +496,7 @@ void SdlBackend::open_window(Machine& machine) {
   w->pointer_shown = false;
   SDL_StartTextInput();
   window_ = std::move(w);
+  set_window_icon();
 
   if (!options_.mute) {
     machine.speaker.set_output([this](const Tone& tone) { play(tone); });
@@ -579,7 +619,9 @@ void SdlBackend::handle_event(Machine& machine, const SDL_Event& e) {
     case SDL_KEYDOWN: {
       const auto sym = e.key.keysym.sym;
       const auto mod = static_cast<std::uint16_t>(e.key.keysym.mod);
-      if (is_fullscreen_toggle(sym, mod)) {
+      if (is_screenshot_key(sym, mod)) {
+        if (e.key.repeat == 0) save_screenshot(machine);
+      } else if (is_fullscreen_toggle(sym, mod)) {
         if (e.key.repeat == 0) {
           const bool full = (SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
                             SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -768,6 +810,23 @@ void SdlBackend::present_accelerated() {
     SDL_RenderCopy(w.renderer, w.frame, nullptr, &to);
   }
   SDL_RenderPresent(w.renderer);
+}
+
+void SdlBackend::set_window_icon() {
+  const int n = options_.icon_size;
+  if (n <= 0 || options_.icon_rgba.size() != static_cast<std::size_t>(n) * n * 4) return;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(options_.icon_rgba.data(), n, n, 32, n * 4,
+                                                         SDL_PIXELFORMAT_RGBA32);
+  if (!icon) return;  // a window without its icon is still the program
+  SDL_SetWindowIcon(window_->window, icon);
+  SDL_FreeSurface(icon);
+}
+
+void SdlBackend::save_screenshot(const Machine& machine) {
+  const std::string name = next_screenshot_name();
+  if (!write_png(machine.display, name)) {
+    std::cerr << "keypadspell: cannot write the screenshot " << name << '\n';
+  }
 }
 
 void SdlBackend::play(const Tone& tone) {

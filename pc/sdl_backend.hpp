@@ -37,7 +37,15 @@ struct SdlOptions {
   bool square_pixels = false;  // --aspect=square
   bool mute = false;           // never open an audio device
   Renderer renderer = Renderer::Auto;
+  bool fullscreen = false;  // --fullscreen: the window starts full screen
+  // The window's icon: icon_size x icon_size pixels, RGBA, rows from the top; none when empty.
+  std::vector<std::uint8_t> icon_rgba;
+  int icon_size = 0;
 };
+
+// The window's class name (WM_CLASS on X11, the app id on Wayland), which the .desktop file's
+// StartupWMClass names, so that task bars put the window under the program's own entry.
+inline constexpr const char* kWindowClass = "keypadspell";
 
 // ---- Pure parts, exposed for tests ------------------------------------------------------------
 
@@ -98,6 +106,13 @@ std::optional<std::uint16_t> bios_code_for_key(std::int32_t sdl_keycode, std::ui
 // Alt+Enter: the window switches between full screen and a window, and the program sees nothing.
 bool is_fullscreen_toggle(std::int32_t sdl_keycode, std::uint16_t sdl_keymod);
 
+// Ctrl+F5: a screenshot of the emulated screen goes to the current folder; the program sees
+// nothing.
+bool is_screenshot_key(std::int32_t sdl_keycode, std::uint16_t sdl_keymod);
+
+// The first free name keypadspell-0001.png, keypadspell-0002.png, ... in `folder`.
+std::string next_screenshot_name(const std::string& folder = ".");
+
 // The BIOS codes of typed text (UTF-8, as SDL_TEXTINPUT gives it): each character of code page
 // 437 as itself with scan code 0; characters without a code, malformed bytes and the space (it
 // comes from its key, as Enter and Tab do) are dropped.
@@ -125,6 +140,9 @@ class SdlBackend : public Backend {
 
   // The video driver that was started ("x11", ...), empty when none.
   const std::string& video_driver() const { return video_driver_; }
+  // Why no window could be opened, after detect_adapter found none: no DISPLAY or
+  // WAYLAND_DISPLAY, or the video driver's own message.
+  std::string no_window_reason() const override { return no_window_reason_; }
 
  private:
   struct Window;
@@ -147,11 +165,15 @@ class SdlBackend : public Backend {
   void sync_pointer(const Machine& machine);
   void check_power_off();
   void play(const Tone& tone);
+  // The desktop's side of a new window: its icon; and Ctrl+F5's screenshot.
+  void set_window_icon();
+  void save_screenshot(const Machine& machine);
 
   SdlOptions options_;
   Clock::time_point start_;
   std::optional<AdapterType> adapter_;
   std::string video_driver_;
+  std::string no_window_reason_;
   bool video_started_ = false;
   bool power_off_ = false;
   std::unique_ptr<Window> window_;

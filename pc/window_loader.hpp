@@ -16,7 +16,7 @@ inline constexpr const char* kWindowLibrary = "libkeypadspell-window.so";
 
 // What the library and the program must agree on; a library of another build is refused rather
 // than called with objects of another shape.
-inline constexpr const char* kWindowInterface = "KeypadSpell window back end, interface 1";
+inline constexpr const char* kWindowInterface = "KeypadSpell window back end, interface 2";
 
 // The functions that the library exports.
 extern "C" {

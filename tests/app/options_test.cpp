@@ -212,5 +212,129 @@ TEST(CommandLineTest, HelpAndVersionPrintAndEnd) {
   EXPECT_EQ(version.out.rfind("KeypadSpell, version 1.6, ", 0), 0u);
 }
 
+TEST(CommandLineTest, TheParserTakesWhatUnixUsersType) {
+  using Set = void (*)(Options&);
+  struct Case {
+    std::vector<std::string> args;
+    Set expect;  // what differs from the defaults
+  };
+  const Case cases[] = {
+      {{}, [](Options&) {}},
+      {{"TALLPINE"}, [](Options& o) { o.keyword = "TALLPINE"; }},
+      {{"--mute", "TALLPINE", "extra", "--fullscreen"},
+       [](Options& o) { o.mute = o.fullscreen = true, o.keyword = "TALLPINE"; }},
+      {{"--", "--mute"}, [](Options& o) { o.keyword = "--mute"; }},
+      {{"--", "-x", "TALLPINE"}, [](Options& o) { o.keyword = "-x"; }},
+      {{"-h"}, [](Options& o) { o.help = true; }},
+      {{"-hV"}, [](Options& o) { o.help = o.version = true; }},
+      {{"--version"}, [](Options& o) { o.version = true; }},
+      {{"--printer", "|lp", "--printer-format", "pdf"},
+       [](Options& o) { o.printer_target = "|lp", o.printer_format = pc::PrintoutFormat::Pdf; }},
+      {{"--printer=report.txt", "--printer-format=raw"},
+       [](Options& o) {
+         o.printer_target = "report.txt", o.printer_format = pc::PrintoutFormat::Raw;
+       }},
+      {{"--keypad", "modern"}, [](Options& o) { o.keypad = &ModernKeypad; }},
+      {{"--keyp=modern", "--full"},
+       [](Options& o) { o.keypad = &ModernKeypad, o.fullscreen = true; }},
+      // "-" as a value reads the inputs from standard input, in either spelling.
+      {{"--to-words", "-"}, [](Options& o) { o.to_words = "-"; }},
+      {{"--to-number=-"}, [](Options& o) { o.to_number = "-"; }},
+      {{"--spell", "-", "--limit", "3", "--format", "json", "--words"},
+       [](Options& o) { o.spell = "-", o.limit = 3, o.json = o.words = true; }},
+      {{"--dictionary", "-", "--renderer", "software"},
+       [](Options& o) { o.dictionary_path = "-", o.renderer = pc::Renderer::Software; }},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const auto& a : c.args) shown += a + " ";
+    const ParseResult r = parse_options(c.args);
+    ASSERT_TRUE(r.options) << shown << ": " << r.error;
+    const Options& o = *r.options;
+    Options want;
+    c.expect(want);
+    EXPECT_EQ(o.keyword, want.keyword) << shown;
+    EXPECT_EQ(o.mute, want.mute) << shown;
+    EXPECT_EQ(o.help, want.help) << shown;
+    EXPECT_EQ(o.version, want.version) << shown;
+    EXPECT_EQ(o.fullscreen, want.fullscreen) << shown;
+    EXPECT_EQ(o.printer_target, want.printer_target) << shown;
+    EXPECT_EQ(o.printer_format, want.printer_format) << shown;
+    EXPECT_EQ(o.keypad, want.keypad) << shown;
+    EXPECT_EQ(o.to_words, want.to_words) << shown;
+    EXPECT_EQ(o.to_number, want.to_number) << shown;
+    EXPECT_EQ(o.spell, want.spell) << shown;
+    EXPECT_EQ(o.limit, want.limit) << shown;
+    EXPECT_EQ(o.json, want.json) << shown;
+    EXPECT_EQ(o.words, want.words) << shown;
+    EXPECT_EQ(o.dictionary_path, want.dictionary_path) << shown;
+    EXPECT_EQ(o.renderer, want.renderer) << shown;
+  }
+  EXPECT_EQ(run({"--to-number", "-"}).status, 0);
+  EXPECT_EQ(run({"--to-words", "2"}).out, "A\nB\nC\n");
+  EXPECT_EQ(run({"-V"}).out, run({"--version"}).out);
+}
+
+TEST(CommandLineTest, DashArgumentsThatAreNoOptionsAreUsageErrors) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"-x"}, "keypadspell: unknown option '-x'; see keypadspell --help\n"},
+      {{"TALLPINE", "-q"}, "keypadspell: unknown option '-q'; see keypadspell --help\n"},
+      {{"-"}, "keypadspell: '-' is not an option; see keypadspell --help\n"},
+      {{"--frobnicate=1"}, "keypadspell: unknown option '--frobnicate'; see keypadspell --help\n"},
+      {{"--to"}, "keypadspell: option '--to' is ambiguous: --to-words, --to-number\n"},
+      {{"--fullscreen=yes"}, "keypadspell: --fullscreen takes no value\n"},
+      {{"--printer-format"},
+       "keypadspell: --printer-format needs a value: "
+       "--printer-format=raw|text|pdf\n"},
+      {{"--printer-format=ps"},
+       "keypadspell: --printer-format: unknown format 'ps'; use raw, text or pdf\n"},
+      {{"--printer", ""},
+       "keypadspell: --printer needs a value: --printer=FILE|DEVICE|'|COMMAND'\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = run(c.args);
+    EXPECT_EQ(o.status, kUsageError) << c.args[0];
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, c.message);
+  }
+}
+
+TEST(CommandLineTest, HelpListsEveryOptionAndEveryStatus) {
+  const std::string help = run({"-h"}).out;
+  for (const char* option : {"--to-words=NUMBER",
+                             "--to-number=WORD",
+                             "--spell=NUMBER",
+                             "--limit=N",
+                             "--format=text|json",
+                             "--dictionary=FILE",
+                             "--words",
+                             "--keypad=",
+                             "--scale=N",
+                             "--aspect=",
+                             "--renderer=auto|software|accelerated",
+                             "--fullscreen",
+                             "--mute",
+                             "--printer=",
+                             "--printer-format=raw|text|pdf",
+                             "--memory=KB",
+                             "--headless",
+                             "--script=FILE",
+                             "--shots=DIR",
+                             "--adapter=",
+                             "-h, --help",
+                             "-V, --version"})
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+  EXPECT_NE(help.find("Exit status: 0 normal end, 1 no EGA or VGA adapter (--spell: nothing "
+                      "found),\n2 not enough memory, 64 a bad command line, 65 a bad line on "
+                      "standard input,\n66 the dictionary cannot be read, 70 an internal error"),
+            std::string::npos)
+      << help;
+  EXPECT_NE(help.find(", 74 the output cannot be written"), std::string::npos) << help;
+}
+
 }  // namespace
 }  // namespace ks

@@ -1,0 +1,191 @@
+#include "pc/printout.hpp"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+
+#include "pc/cp437.hpp"
+#include "pc/library_loader.hpp"
+#include "pc/pdf_writer.hpp"
+#include "pc/printer.hpp"
+
+namespace pc {
+namespace {
+
+bool ends_with_ignoring_case(std::string_view text, std::string_view end) {
+  if (text.size() < end.size()) return false;
+  text.remove_prefix(text.size() - end.size());
+  for (std::size_t i = 0; i < end.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != end[i]) return false;
+  }
+  return true;
+}
+
+bool is_command(std::string_view target) {
+  return !target.empty() && target.front() == '|';
+}
+
+std::string utf8_line(std::string_view cp437) {
+  std::string out;
+  for (const char c : cp437) append_utf8(out, cp437_to_unicode(static_cast<std::uint8_t>(c)));
+  return out;
+}
+
+}  // namespace
+
+std::optional<PrintoutFormat> printout_format_named(std::string_view name) {
+  if (name == "raw") return PrintoutFormat::Raw;
+  if (name == "text") return PrintoutFormat::Text;
+  if (name == "pdf") return PrintoutFormat::Pdf;
+  return std::nullopt;
+}
+
+PrintoutFormat printout_format_for(std::string_view target, std::optional<PrintoutFormat> asked) {
+  if (asked) return *asked;
+  if (is_command(target)) return PrintoutFormat::Raw;
+  if (ends_with_ignoring_case(target, ".txt")) return PrintoutFormat::Text;
+  if (ends_with_ignoring_case(target, ".pdf")) return PrintoutFormat::Pdf;
+  return PrintoutFormat::Raw;
+}
+
+std::string text_document(const std::vector<PrintedPage>& pages) {
+  std::string text;
+  for (const PrintedPage& page : pages) {
+    for (const std::string& line : page.lines) {
+      text += utf8_line(line);
+      text += '\n';
+    }
+    text += '\f';
+  }
+  return text;
+}
+
+std::string pdf_document(const std::vector<PrintedPage>& pages, std::string& error) {
+  void* library = load_program_library(kPdfLibrary, "PDF writer", error);
+  if (!library) return {};
+  const auto interface = reinterpret_cast<PdfInterfaceFn>(dlsym(library, kPdfInterfaceSymbol));
+  const auto write = reinterpret_cast<PdfDocumentFn>(dlsym(library, kPdfDocumentSymbol));
+  if (!interface || !write || std::string_view(interface()) != kPdfInterface) {
+    error = std::string("the PDF writer ") + kPdfLibrary +
+            " belongs to another build of the program; install both again";
+    return {};
+  }
+  PdfSheets sheets;
+  sheets.reserve(pages.size());
+  for (const PrintedPage& page : pages) {
+    std::vector<std::string>& lines = sheets.emplace_back();
+    lines.reserve(page.lines.size());
+    for (const std::string& line : page.lines) lines.push_back(utf8_line(line));
+  }
+  std::string pdf;
+  write(&sheets, &pdf, &error);
+  if (pdf.empty() && error.empty()) error = "cannot make the PDF";
+  return pdf;
+}
+
+bool takes_new_files(std::string_view target) {
+  if (is_command(target)) return false;
+  struct stat st {};
+  const std::string name(target);
+  if (::stat(name.c_str(), &st) == 0) return S_ISREG(st.st_mode);
+  return errno == ENOENT;
+}
+
+std::string next_free_name(const std::string& name) {
+  const std::size_t slash = name.rfind('/');
+  const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
+  std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot <= base) dot = name.size();  // ".pdf" alone is a stem
+  const std::string stem = name.substr(0, dot), extension = name.substr(dot);
+  std::string candidate = name;
+  struct stat st {};
+  // A name is free when nothing, not even a dangling link, stands there.
+  for (unsigned n = 2; ::lstat(candidate.c_str(), &st) == 0; ++n) {
+    candidate = stem + "-" + std::to_string(n) + extension;
+  }
+  return candidate;
+}
+
+std::optional<std::string> write_new_file(const std::string& name, std::string_view content) {
+  // O_EXCL makes the name ours only when nobody took it meanwhile; a name taken between the look
+  // and the open sends us on to the next one.
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    const std::string candidate = next_free_name(name);
+    const int fd =
+        ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return std::nullopt;
+    }
+    bool ok = true;
+    const char* data = content.data();
+    std::size_t left = content.size();
+    while (ok && left > 0) {
+      const ssize_t n = ::write(fd, data, left);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0)
+        ok = false;
+      else
+        data += n, left -= static_cast<std::size_t>(n);
+    }
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) {
+      ::unlink(candidate.c_str());
+      return std::nullopt;
+    }
+    return candidate;
+  }
+  return std::nullopt;
+}
+
+std::string Printout::document(std::string& error) {
+  const std::vector<PrintedPage> pages = printer_.end_job();
+  if (format_ == PrintoutFormat::Pdf) return pdf_document(pages, error);
+  return text_document(pages);
+}
+
+// ---- The printer's side: what end_job hands over ----------------------------------------------
+
+void Printer::set_format(PrintoutFormat format) {
+  if (printout_ && !printout_->empty()) deliver_printout();
+  printout_ = format == PrintoutFormat::Raw ? nullptr : std::make_unique<Printout>(format);
+}
+
+PrintoutFormat Printer::format() const {
+  return printout_ ? printout_->format() : PrintoutFormat::Raw;
+}
+
+bool Printer::deliver_printout() {
+  printout_error_.clear();
+  if (printout_->empty()) return true;
+  const std::string document = printout_->document(printout_error_);
+  if (!printout_error_.empty()) return false;
+  if (document.empty()) return true;
+  if (printout_->format() == PrintoutFormat::Pdf && takes_new_files(target_)) {
+    return write_new_file(target_, document).has_value();
+  }
+  // A device, a command or a text file takes the document as the raw bytes would go.
+  std::unique_ptr<Printout> printout = std::move(printout_);
+  const bool ok = write(document);
+  printout_ = std::move(printout);
+  return ok;
+}
+
+std::uint8_t Printer::new_file_status() const {
+  // Ready when the new file can be made: its folder is there and writable. Nothing is made under
+  // /dev, and nothing is made by the test itself.
+  constexpr std::uint8_t kOnLine = 0x10;
+  if (target_.rfind("/dev/", 0) == 0) return 0x00;
+  const std::size_t slash = target_.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : target_.substr(0, slash + 1);
+  return ::access(folder.c_str(), W_OK | X_OK) == 0 ? kNoError | kOnLine : 0x00;
+}
+
+}  // namespace pc

@@ -1,0 +1,66 @@
+#pragma once
+// What stands at the other end of the printer port. `Raw`: the bytes go to the target as they
+// come. `Text` and `Pdf`: the bytes of a job go to an emulated 80-column printer (line_printer),
+// and when the job ends the sheets it printed go to the target as one document: plain UTF-8 text,
+// or a PDF with one page a sheet. A job runs from its first byte to Printer::end_job.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pc/line_printer.hpp"
+
+namespace pc {
+
+enum class PrintoutFormat : std::uint8_t { Raw, Text, Pdf };
+
+// "raw", "text" or "pdf".
+std::optional<PrintoutFormat> printout_format_named(std::string_view name);
+
+// The format of a target: the one asked for, else text for a file whose name ends in ".txt", PDF
+// for ".pdf" (in any case), raw for any other file, a device or a command.
+PrintoutFormat printout_format_for(std::string_view target, std::optional<PrintoutFormat> asked);
+
+// The sheets as text: each line in UTF-8 ended by LF, a form feed after every sheet.
+std::string text_document(const std::vector<PrintedPage>& pages);
+
+// The sheets as a PDF document: A4 pages, one a sheet, the 80 columns in a monospace font fitted
+// between the margins, 66 lines a sheet at 6 lines an inch, text that can be selected and searched.
+// Made by the PDF writer's own library (pdf_writer.hpp), loaded the first time. Empty when that
+// library cannot be loaded, no monospace font can be found or the document cannot be made;
+// `error` says why.
+std::string pdf_document(const std::vector<PrintedPage>& pages, std::string& error);
+
+// A file target that gets a new file for every job: a PDF file (missing, or a regular file),
+// never a command, a device or a FIFO.
+bool takes_new_files(std::string_view target);
+
+// The first name of the series `name`, `stem-2.ext`, `stem-3.ext`, ... that is not taken.
+std::string next_free_name(const std::string& name);
+
+// Writes `content` as a new file: the first free name of the series of `name`, never an existing
+// file; nothing is left behind when it fails. Returns the name used, or nothing.
+std::optional<std::string> write_new_file(const std::string& name, std::string_view content);
+
+// The job's bytes on their way to the emulated printer, and the document made of them.
+class Printout {
+ public:
+  explicit Printout(PrintoutFormat format) : format_(format) {}
+
+  PrintoutFormat format() const { return format_; }
+  void take(std::span<const std::uint8_t> bytes) { printer_.feed(bytes); }
+  // Nothing was taken since the last document.
+  bool empty() const { return printer_.idle(); }
+  // The job's document, and a fresh sheet for the next job. Empty (with `error`) when the
+  // document could not be made.
+  std::string document(std::string& error);
+
+ private:
+  PrintoutFormat format_;
+  LinePrinter printer_;
+};
+
+}  // namespace pc

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# cmake --install into a DESTDIR: every file in its place, the .desktop file and the AppStream
+# metainfo through their validators, the manual page through man without a warning and naming
+# every option of --help, the icons at every size with the icon's own sharp pixels.
+# usage: install_tree.sh BUILD_DIR WORK_DIR
+set -uo pipefail
+build=$1 work=$2
+fail() { echo "FAIL: $*"; exit 1; }
+for tool in desktop-file-validate appstreamcli man identify; do
+  command -v $tool >/dev/null || fail "$tool is missing (scripts/deps installs it)"
+done
+rm -rf "$work" && mkdir -p "$work"
+DESTDIR="$work/root" cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1 ||
+  fail "cmake --install: $(cat "$work/install.log")"
+root=$work/root/usr
+id=io.github.keypadspell.KeypadSpell
+for f in bin/keypadspell share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
+         share/man/man1/keypadspell.1.gz share/doc/keypadspell/copyright \
+         lib/keypadspell/libkeypadspell-window.so lib/keypadspell/libkeypadspell-pdf.so; do
+  [ -f "$root/$f" ] || fail "$f is not installed"
+done
+[ -x "$root/bin/keypadspell" ] || fail "the program is not executable"
+desktop-file-validate "$root/share/applications/$id.desktop" || fail "desktop-file-validate"
+appstreamcli validate --no-net "$root/share/metainfo/$id.metainfo.xml" || fail "appstreamcli validate"
+
+warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/share/man/man1/keypadspell.1.gz" 2>&1 >"$work/man.txt")
+[ -z "$warnings" ] || fail "man --warnings: $warnings"
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS "EXIT STATUS" FILES; do
+  grep -q "^$section" "$work/man.txt" || fail "the manual has no $section section"
+done
+# Every option that --help lists is in the manual.
+for option in $("$root/bin/keypadspell" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+  grep -q -- "$option" "$work/man.txt" || fail "the manual does not document $option"
+done
+for status in 0 1 2 64 65 66 70 74; do
+  grep -Eq "^ {7}$status\b" "$work/man.txt" || fail "the manual does not list exit status $status"
+done
+
+for size in 16 32 48 64 128 256; do
+  icon=$root/share/icons/hicolor/${size}x${size}/apps/keypadspell.png
+  [ -f "$icon" ] || fail "no ${size}x${size} icon"
+  read -r w h colours < <(identify -format '%w %h %k\n' "$icon")
+  [ "$w x $h" = "$size x $size" ] || fail "the ${size}x${size} icon is $w x $h"
+  # Sharp: only the icon's own colours, none blended from two of them.
+  [ "$colours" -le 16 ] || fail "the ${size}x${size} icon has $colours colours: blurred"
+done
+# The window's and the PDF writer's libraries are loaded when needed, never linked: the installed
+# program finds its PDF writer for a report.
+needed=$(readelf -d "$root/bin/keypadspell" | grep NEEDED)
+case $needed in *SDL2* | *cairo* | *fontconfig*) fail "the program links what it loads: $needed" ;; esac
+printf 'key Enter\ntype 4247288\nkey Enter\nkey F4\nkey Enter\n' >"$work/print.txt"
+# In a sanitizer build fontconfig leaves a few bytes of its own behind at exit (its to free): such
+# reports do not change the status, and a leak through our own code fails the test.
+(cd "$work" && LSAN_OPTIONS="exitcode=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}" "$root/bin/keypadspell" \
+  --headless --script=print.txt --printer=report.pdf >/dev/null 2>"$work/print.err") ||
+  fail "the installed program could not print a PDF report: $(cat "$work/print.err")"
+! grep -Eq ' in (ks|pc|tk)::' "$work/print.err" || fail "a leak through our code: $(cat "$work/print.err")"
+head -c 5 "$work/report.pdf" | grep -q '%PDF-' || fail "the report is not a PDF"
+echo "PASS: the install tree, its validators, man and the icons"

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# cpack -G DEB makes a package whose dependencies are computed from the program's libraries, and
+# which holds the program and its desktop files.
+# usage: package.sh BUILD_DIR WORK_DIR
+set -uo pipefail
+build=$1 work=$2
+fail() { echo "FAIL: $*"; exit 1; }
+command -v dpkg-shlibdeps >/dev/null || fail "dpkg-shlibdeps is missing (dpkg-dev; scripts/deps installs it)"
+rm -rf "$work" && mkdir -p "$work"
+(cd "$build" && cpack -G DEB -B "$work" >"$work/cpack.log" 2>&1) || fail "cpack: $(cat "$work/cpack.log")"
+deb=$(ls "$work"/keypadspell_*.deb 2>/dev/null | head -1)
+[ -n "$deb" ] || fail "no package made"
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+for p in libsdl2-2.0-0 libpng16-16 libcairo2 fonts-dejavu-core; do
+  grep -q "$p" <<<"$depends" || fail "the package does not depend on $p"
+done
+contents=$(dpkg-deb -c "$deb")
+for f in ./usr/bin/keypadspell ./usr/share/applications/io.github.keypadspell.KeypadSpell.desktop \
+         ./usr/share/metainfo/io.github.keypadspell.KeypadSpell.metainfo.xml \
+         ./usr/share/icons/hicolor/256x256/apps/keypadspell.png \
+         ./usr/share/man/man1/keypadspell.1.gz; do
+  grep -q " $f\$" <<<"$contents" || fail "the package lacks $f"
+done
+echo "PASS: $(basename "$deb")"

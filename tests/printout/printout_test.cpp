@@ -1,0 +1,258 @@
+#include "pc/printout.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/entry.hpp"
+#include "pc/printer.hpp"
+
+// In a sanitizer build: fontconfig loses a few bytes of its own while it parses its configuration
+// (the first font lookup of the process), which is its to free, not ours.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}
+
+namespace pc {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Folder {
+ public:
+  Folder() {
+    path_ = fs::temp_directory_path() /
+            ("keypadspell-printout-" + std::to_string(::getpid()) + "-" + std::to_string(++count_));
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~Folder() { fs::remove_all(path_); }
+  fs::path operator/(const std::string& name) const { return path_ / name; }
+  const fs::path& path() const { return path_; }
+
+ private:
+  static inline int count_ = 0;
+  fs::path path_;
+};
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string command_output(const std::string& command) {
+  std::string out;
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  ::pclose(pipe);
+  return out;
+}
+
+std::vector<std::string> split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::size_t from = 0;
+  for (std::size_t at; (at = text.find(separator, from)) != std::string::npos; from = at + 1)
+    parts.push_back(text.substr(from, at - from));
+  parts.push_back(text.substr(from));
+  return parts;
+}
+
+// The whole program, headless: 4247288 converted (2187 results) and printed to `target`.
+// `during` is typed ahead while the report prints ("x x Esc": two keys, then Esc aborts).
+int print_2187(const fs::path& folder, const std::string& target, const std::string& format = {},
+               const std::string& during = {}) {
+  const fs::path script = folder / "print.txt";
+  std::ofstream(script) << "key Enter\ntype 4247288\nkey Enter\nkey F4\n"
+                        << (during.empty() ? "" : "ahead " + during + "\n") << "key Enter\n";
+  std::vector<std::string> args = {"--headless", "--script=" + script.string(),
+                                   "--printer=" + target};
+  if (!format.empty()) args.push_back("--printer-format=" + format);
+  std::ostringstream out, err;
+  const int status = ks::program_entry(args, out, err);
+  EXPECT_EQ(err.str(), "");
+  return status;
+}
+
+TEST(Printout, TheFormatComesFromTheOptionElseFromTheName) {
+  struct Case {
+    const char* target;
+    std::optional<PrintoutFormat> asked;
+    PrintoutFormat format;
+  };
+  const Case cases[] = {
+      {"keypadspell.prn", std::nullopt, PrintoutFormat::Raw},
+      {"/dev/usb/lp0", std::nullopt, PrintoutFormat::Raw},
+      {"report.txt", std::nullopt, PrintoutFormat::Text},
+      {"Report.PDF", std::nullopt, PrintoutFormat::Pdf},
+      {"|lp", std::nullopt, PrintoutFormat::Raw},
+      {"|cat > x.pdf", std::nullopt, PrintoutFormat::Raw},
+      {"report.pdf", PrintoutFormat::Raw, PrintoutFormat::Raw},
+      {"|lp", PrintoutFormat::Pdf, PrintoutFormat::Pdf},
+      {"report.txt", PrintoutFormat::Pdf, PrintoutFormat::Pdf},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(printout_format_for(c.target, c.asked), c.format) << c.target;
+}
+
+TEST(Printout, TheTextOf2187ResultsIsFivePagesOfNineALine) {
+  Folder folder;
+  const fs::path target = folder / "report.txt";
+  ASSERT_EQ(print_2187(folder.path(), target.string()), 0);
+  const std::string text = read_file(target);
+  std::vector<std::string> pages = split(text, '\f');
+  ASSERT_EQ(pages.size(), 6u) << "a form feed after every page";
+  EXPECT_EQ(pages.back(), "");
+  pages.pop_back();
+  const std::size_t expected[] = {60, 60, 60, 60, 18};
+  for (std::size_t p = 0; p < pages.size(); ++p) {
+    std::vector<std::string> lines = split(pages[p], '\n');
+    ASSERT_EQ(lines.back(), "") << "every line ends in LF";
+    lines.pop_back();
+    ASSERT_EQ(lines.size(), expected[p]) << "page " << p + 1;
+    EXPECT_EQ(lines[0], "KEYPADSPELL CONVERTER    Telephone Number: 4247288  2187 WORDS    page " +
+                            std::to_string(p + 1));
+    EXPECT_EQ(lines[1], std::string(80, '-'));
+    EXPECT_EQ(lines.back(), std::string(80, '-'));
+    for (std::size_t i = 2; i + 1 < lines.size(); ++i) {
+      ASSERT_EQ(lines[i].size(), 9 * 9 - 2) << "nine results, no blanks at the end";
+      ASSERT_EQ(lines[i].find(' '), 7u);
+    }
+  }
+  EXPECT_EQ(split(pages[0], '\n')[2].substr(0, 16), "GAGPATT  GAGPATU");
+  EXPECT_NE(text.find("HAIRCUT"), std::string::npos);
+  // A second report is added after the first, as raw bytes would be.
+  ASSERT_EQ(print_2187(folder.path(), target.string()), 0);
+  EXPECT_EQ(read_file(target), text + text);
+}
+
+TEST(Printout, AnAbortedReportGivesThePageAsFarAsItWasPrinted) {
+  Folder folder;
+  const fs::path target = folder / "aborted.txt";
+  // Each key typed ahead lets one more line out before Esc is seen.
+  ASSERT_EQ(print_2187(folder.path(), target.string(), "", "x x Esc"), 0);
+  const std::vector<std::string> lines = split(read_file(target), '\n');
+  ASSERT_EQ(lines.size(), 5u) << read_file(target);
+  EXPECT_EQ(lines[0].substr(0, 21), "KEYPADSPELL CONVERTER");
+  EXPECT_EQ(lines[1], std::string(80, '-'));
+  EXPECT_EQ(lines[2].substr(0, 7), "GAGPATT");
+  EXPECT_EQ(lines[3].substr(0, 7), "GAGPBTT");
+  EXPECT_EQ(lines[4], "\f") << "the page ejected without its closing rule";
+
+  const fs::path pdf = folder / "aborted.pdf";
+  ASSERT_EQ(print_2187(folder.path(), pdf.string(), "", "Esc"), 0);
+  const std::string text = command_output("pdftotext -layout '" + pdf.string() + "' -");
+  EXPECT_NE(text.find("page 1\n" + std::string(80, '-') + "\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("GAGPATT"), std::string::npos) << "no result line was printed";
+}
+
+TEST(Printout, EachReportIsAPdfOfItsOwnWithOnePageASheet) {
+  for (const char* tool : {"pdfinfo", "pdftotext", "pdffonts"}) {
+    if (std::system((std::string("command -v ") + tool + " >/dev/null").c_str()) != 0)
+      GTEST_FAIL() << tool << " is missing (poppler-utils; scripts/deps installs it)";
+  }
+  Folder folder;
+  const fs::path target = folder / "report.pdf";
+  ASSERT_EQ(print_2187(folder.path(), target.string()), 0);
+  ASSERT_EQ(print_2187(folder.path(), target.string()), 0);
+  ASSERT_EQ(print_2187(folder.path(), target.string()), 0);
+  for (const char* name : {"report.pdf", "report-2.pdf", "report-3.pdf"}) {
+    const std::string file = (folder / name).string();
+    ASSERT_TRUE(fs::exists(file)) << name;
+    std::istringstream info(command_output("pdfinfo '" + file + "'"));
+    std::string field;
+    int pages = 0;
+    while (info >> field && field != "Pages:") {
+    }
+    info >> pages;
+    EXPECT_EQ(pages, 5) << name;
+  }
+  EXPECT_EQ(read_file(folder / "report.pdf").substr(0, 5), "%PDF-");
+  EXPECT_NE(command_output("pdffonts '" + target.string() + "'").find("DejaVuSansMono"),
+            std::string::npos);
+  // The text can be found again, line by line (pdftotext makes one blank of a wider gap).
+  const std::string text =
+      command_output("pdftotext -layout -f 5 -l 5 '" + target.string() + "' -");
+  EXPECT_NE(text.find("KEYPADSPELL CONVERTER    Telephone Number: 4247288"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("page 5\n" + std::string(80, '-') + "\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("ICISCVU ICISCVV\n" + std::string(80, '-')), std::string::npos) << text;
+  const std::string page1 = command_output("pdftotext -f 1 -l 1 '" + target.string() + "' -");
+  EXPECT_NE(page1.find("GAGPATT"), std::string::npos);
+}
+
+TEST(Printout, APdfTargetIsNeverOverwrittenNorMadeByTheReadinessTest) {
+  Folder folder;
+  const fs::path target = folder / "report.pdf";
+  std::ofstream(target) << "mine";
+  std::ofstream(folder / "report-2.pdf") << "mine too";
+  EXPECT_EQ(next_free_name(target.string()), (folder / "report-3.pdf").string());
+  EXPECT_EQ(next_free_name((folder / "plain").string()), (folder / "plain").string());
+
+  Printer printer(target.string());
+  printer.set_format(PrintoutFormat::Pdf);
+  EXPECT_NE(printer.status() & Printer::kNoError, 0);
+  printer.write(std::string_view("\rA\r\n\f"));
+  EXPECT_TRUE(printer.end_job());
+  EXPECT_EQ(read_file(target), "mine");
+  EXPECT_EQ(read_file(folder / "report-2.pdf"), "mine too");
+  EXPECT_EQ(read_file(folder / "report-3.pdf").substr(0, 5), "%PDF-");
+  // A job of nothing (cancelled before its first line) makes no file.
+  EXPECT_TRUE(printer.end_job());
+  EXPECT_FALSE(fs::exists(folder / "report-4.pdf"));
+
+  // A folder that is not there: not ready, and nothing made.
+  Printer missing((folder / "no" / "report.pdf").string());
+  missing.set_format(PrintoutFormat::Pdf);
+  EXPECT_EQ(missing.status() & Printer::kNoError, 0);
+  EXPECT_FALSE(fs::exists(folder / "no"));
+}
+
+// Waits (in the test, never in the program) until the command of the last job has ended.
+std::optional<bool> settled(Printer& p) {
+  for (int i = 0; i < 1000; ++i) {
+    if (const auto failed = p.last_job_failed()) return failed;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return std::nullopt;
+}
+
+TEST(Printout, ACancelledReportStillGivesItsLinesAndACommandGetsTheDocumentAtTheEnd) {
+  Folder folder;
+  const fs::path out = folder / "out.txt";
+  Printer printer("|cat > '" + out.string() + "'");
+  printer.set_format(PrintoutFormat::Text);
+  ASSERT_NE(printer.status() & Printer::kNoError, 0);
+  // The header and one line, then the user cancels: no closing rule, no form feed.
+  printer.write(std::string_view("\rHEADER \n\r"));
+  printer.write(std::string(80, '-'));
+  printer.write(std::string_view("A        B        \r"));
+  EXPECT_TRUE(printer.end_job());
+  // The command is handed the document and left to finish on its own.
+  EXPECT_EQ(settled(printer), false);
+  EXPECT_EQ(read_file(out), "HEADER\n" + std::string(80, '-') + "\nA        B\n\f");
+
+  // A PDF through a command: the whole document, made when the job ends.
+  const fs::path pdf = folder / "out.pdf";
+  Printer lp("|cat > '" + pdf.string() + "'");
+  lp.set_format(PrintoutFormat::Pdf);
+  ASSERT_NE(lp.status() & Printer::kNoError, 0);
+  lp.write(std::string_view("\rA\r\n\fB"));
+  EXPECT_TRUE(lp.end_job());
+  EXPECT_EQ(settled(lp), false);
+  EXPECT_NE(command_output("pdfinfo '" + pdf.string() + "'").find("Pages:           2"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace pc
