@@ -191,15 +191,18 @@ bool written(std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
+std::optional<Dictionary> load_dictionary(const Options& o, std::ostream& err) {
+  std::string error;
+  std::optional<Dictionary> dictionary = Dictionary::load(*o.keypad, o.dictionary_path, error);
+  if (!dictionary) err << "keypadspell: " << error << '\n';
+  return dictionary;
+}
+
 int run_command(const Options& o, std::istream& in, std::ostream& out, std::ostream& err) {
   std::optional<Dictionary> dictionary;
   if (o.spell) {
-    std::string error;
-    dictionary = Dictionary::load(*o.keypad, o.dictionary_path, error);
-    if (!dictionary) {
-      err << "keypadspell: " << error << '\n';
-      return kNoDictionary;
-    }
+    dictionary = load_dictionary(o, err);
+    if (!dictionary) return kNoDictionary;
   }
   Converter converter(o, dictionary ? &*dictionary : nullptr, err);
   const std::string& value = o.to_words ? *o.to_words : o.to_number ? *o.to_number : *o.spell;

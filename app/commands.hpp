@@ -3,9 +3,11 @@
 // command line or many from standard input, as text or as JSON lines.
 
 #include <istream>
+#include <optional>
 #include <ostream>
 
 #include "app/options.hpp"
+#include "engine/dictionary.hpp"
 
 namespace ks {
 
@@ -13,6 +15,10 @@ inline constexpr int kNothingFound = 1;  // --spell found no spelling, as grep f
 inline constexpr int kBadInputLine = 65;
 inline constexpr int kNoDictionary = 66;
 inline constexpr int kOutputError = 74;
+
+// The word list of the options, read for the keypad they name; nullopt after one line on `err`
+// when it cannot be read (the program then ends with kNoDictionary).
+std::optional<Dictionary> load_dictionary(const Options& options, std::ostream& err);
 
 // Runs the conversion the options ask for and returns the exit status.
 int run_command(const Options& options, std::istream& in, std::ostream& out, std::ostream& err);

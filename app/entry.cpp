@@ -101,12 +101,8 @@ int program_entry(const std::vector<std::string>& args, std::istream& in, std::o
   // Read before the window opens, so that a missing word list is told at once.
   std::optional<Dictionary> dictionary;
   if (o.words) {
-    std::string error;
-    dictionary = Dictionary::load(*o.keypad, o.dictionary_path, error);
-    if (!dictionary) {
-      err << "keypadspell: " << error << '\n';
-      return kNoDictionary;
-    }
+    dictionary = load_dictionary(o, err);
+    if (!dictionary) return kNoDictionary;
   }
 
   std::unique_ptr<pc::Backend> own;
