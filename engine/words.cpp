@@ -1,6 +1,7 @@
 #include "engine/words.hpp"
 
 #include <array>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -14,9 +15,19 @@ bool is_letter(char c) {
   return c >= 'A' && c <= 'Z';
 }
 
-// The dictionary's words for each stretch [begin, end) of a result text. The results of one
-// conversion dial the same digits at every place, so the words of each stretch are looked up
-// once for as long as the digits stay the same.
+// The letters text[begin, end) of an 8-byte text, as one number (the same for the same letters).
+std::uint64_t stretch_of(std::uint64_t text, int begin, int end) {
+  const int length = end - begin;
+  const std::uint64_t mask = length >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << 8 * length) - 1;
+  if constexpr (std::endian::native == std::endian::little)
+    return text >> 8 * begin & mask;
+  else
+    return text >> 8 * (SlotSize - end) & mask;
+}
+
+// The dictionary's words for each stretch [begin, end) of a result text, as numbers to compare
+// the text's stretch with. The results of one conversion dial the same digits at every place, so
+// the words of each stretch are looked up once for as long as the digits stay the same.
 class StretchWords {
  public:
   explicit StretchWords(const Dictionary& d) : dictionary_(d) {}
@@ -26,30 +37,70 @@ class StretchWords {
     if (std::memcmp(digits, digits_, SlotSize) == 0) return;
     std::memcpy(digits_, digits, SlotSize);
     for (auto& row : known_) row.fill(false);
+    starts_known_.fill(false);
   }
 
-  bool has(const char* text, int begin, int end) {
+  // False when no word of any stretch from `begin` to the end of the text begins with the text's
+  // letters at begin: the run from there cannot split into words. One look rules out most texts.
+  bool may_start(std::uint64_t text, int begin) {
+    const std::size_t b = static_cast<std::size_t>(begin);
+    std::vector<std::uint64_t>& starts = starts_[b];
+    if (!starts_known_[b]) {
+      starts.clear();
+      for (int end = begin + static_cast<int>(MinWordLength); end <= EntryLength; ++end) {
+        if (digits_[end - 1] == '\0') break;
+        has(text, begin, end);  // looks the stretch up
+        // A stretch's letters stand first letter lowest on a little-endian machine, last letter
+        // lowest on a big-endian one.
+        const int drop = std::endian::native == std::endian::little
+                             ? 0
+                             : 8 * (end - begin - static_cast<int>(MinWordLength));
+        for (const std::uint64_t w : words_[b][static_cast<std::size_t>(end)])
+          starts.push_back(w >> drop & 0xFFFFFF);
+      }
+      starts_known_[b] = true;
+    }
+    const std::uint64_t head = stretch_of(text, begin, begin + static_cast<int>(MinWordLength));
+    for (const std::uint64_t s : starts)
+      if (s == head) return true;
+    return false;
+  }
+
+  bool has(std::uint64_t text, int begin, int end) {
     const std::size_t b = static_cast<std::size_t>(begin), e = static_cast<std::size_t>(end);
+    std::vector<std::uint64_t>& words = words_[b][e];
     if (!known_[b][e]) {
-      words_[b][e] = dictionary_.dialling(std::string_view(digits_ + begin, e - b));
+      words.clear();
+      for (const Dictionary::Word& w :
+           dictionary_.dialling(std::string_view(digits_ + begin, e - b))) {
+        char placed[SlotSize] = {};
+        std::memcpy(placed + begin, dictionary_.letters(w).data(), e - b);
+        std::uint64_t v;
+        std::memcpy(&v, placed, sizeof v);
+        words.push_back(stretch_of(v, begin, end));
+      }
       known_[b][e] = true;
     }
-    for (const Dictionary::Word& w : words_[b][e])
-      if (std::memcmp(dictionary_.letters(w).data(), text + begin, e - b) == 0) return true;
+    const std::uint64_t stretch = stretch_of(text, begin, end);
+    for (const std::uint64_t w : words)
+      if (w == stretch) return true;
     return false;
   }
 
  private:
   const Dictionary& dictionary_;
   char digits_[SlotSize] = {};
-  std::array<std::array<bool, SlotSize>, SlotSize> known_{};
-  std::array<std::array<std::span<const Dictionary::Word>, SlotSize>, SlotSize> words_{};
+  std::array<std::array<bool, SlotSize + 1>, SlotSize> known_{};
+  std::array<std::array<std::vector<std::uint64_t>, SlotSize + 1>, SlotSize> words_{};
+  std::array<bool, SlotSize> starts_known_{};
+  std::array<std::vector<std::uint64_t>, SlotSize> starts_{};
 };
 
 // True when text[begin, end), all letters the keypad carries, splits into words of at least
 // three letters.
-bool splits_into_words(StretchWords& words, const char* text, int begin, int end) {
+bool splits_into_words(StretchWords& words, std::uint64_t text, int begin, int end) {
   if (end - begin < static_cast<int>(MinWordLength)) return false;
+  if (!words.may_start(text, begin)) return false;
   unsigned reached = 1;  // bit k: text[begin, begin + k) splits into words
   for (int j = begin + static_cast<int>(MinWordLength); j <= end; ++j)
     for (int i = begin; i + static_cast<int>(MinWordLength) <= j; ++i)
@@ -79,6 +130,8 @@ std::vector<std::uint8_t> mark_words(const Dictionary& dictionary, const ResultL
         all_words = all_words && keypad.carries(text[p]);
       }
     words.dial(digits);
+    std::uint64_t word;
+    std::memcpy(&word, text, sizeof word);
     for (int p = 0; p < EntryLength && text[p] != '\0' && all_words;) {
       if (!is_letter(text[p])) {
         ++p;
@@ -86,7 +139,7 @@ std::vector<std::uint8_t> mark_words(const Dictionary& dictionary, const ResultL
       }
       int q = p;
       while (q < EntryLength && is_letter(text[q])) ++q;
-      all_words = splits_into_words(words, text, p, q);
+      all_words = splits_into_words(words, word, p, q);
       p = q;
     }
     marks[static_cast<std::size_t>(i - 1)] = runs && all_words;
