@@ -1,6 +1,8 @@
 // The conversions without the screen: vanity spellings, many inputs from standard input, JSON
 // lines, and the exit statuses of each way they end.
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -35,9 +37,10 @@ class CommandsTest : public ::testing::Test {
   void TearDown() override { std::filesystem::remove(words_); }
   std::string dictionary() const { return "--dictionary=" + words_.string(); }
 
-  std::filesystem::path words_ =
-      std::filesystem::temp_directory_path() /
-      ("keypadspell-words-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  // Each test its own file: CTest runs the tests of this fixture side by side.
+  std::filesystem::path words_ = std::filesystem::temp_directory_path() /
+                                 ("keypadspell-words-" + std::to_string(::getpid()) + "-" +
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
 };
 
 TEST_F(CommandsTest, SpellGivesTheBestFirstAndSaysWhenNothingIsFound) {

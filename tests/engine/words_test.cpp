@@ -3,6 +3,8 @@
 
 #include "engine/words.hpp"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -49,7 +51,8 @@ TEST(DictionaryTest, AFileThatCannotBeReadSaysWhy) {
   EXPECT_FALSE(Dictionary::load(ClassicKeypad, "/tmp", error));
   EXPECT_NE(error.find("folder"), std::string::npos) << error;
 
-  const auto path = std::filesystem::temp_directory_path() / "keypadspell-empty-words";
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("keypadspell-empty-words-" + std::to_string(::getpid()));
   std::ofstream(path).close();
   const auto empty = Dictionary::load(ClassicKeypad, path.string(), error);
   ASSERT_TRUE(empty);
