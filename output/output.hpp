@@ -64,11 +64,11 @@ class Output {
   // Where the save file's bytes go; a test may put in one that fails.
   SaveIo* save_io = &system_io_;
 
-  // Windows of the output commands.
-  int SaveDialog = 0;
-  int MessageBox = 0;
-  int PrinterDialog = 0;
-  int ProgressWindow = 0;
+  // Windows of the output commands: 0 until first opened.
+  struct Handles {
+    int SaveDialog, MessageBox, PrinterDialog, ProgressWindow;
+  };
+  Handles handles() const { return {SaveDialog, MessageBox, PrinterDialog, ProgressWindow}; }
 
   // The report in progress.
   std::int16_t page_number = 0;
@@ -76,6 +76,10 @@ class Output {
   std::int16_t report_index = 0;
 
  private:
+  int SaveDialog = 0;
+  int MessageBox = 0;
+  int PrinterDialog = 0;
+  int ProgressWindow = 0;
   void close_save_dialog();
   void save_named_file();
   void show_progress_window();

@@ -14,13 +14,18 @@ class HelpScreens {
   void show_help();
 
   // Toolkit handles: 0 until the first visit, then the same handles on every later visit.
-  int HelpBackdrop = 0;
-  int HelpWindow = 0;
-  int KeypadWindow = 0;
+  struct Handles {
+    int HelpBackdrop, HelpWindow, KeypadWindow;
+  };
+  Handles handles() const { return {HelpBackdrop, HelpWindow, KeypadWindow}; }
+
   // Set by page 2 when the user leaves help from there rather than turning back to page 1.
   bool LeaveHelp = false;
 
  private:
+  int HelpBackdrop = 0;
+  int HelpWindow = 0;
+  int KeypadWindow = 0;
   // Page 2 and its event loop; on return LeaveHelp says whether to leave help.
   void show_help_page_two();
   void draw_page_one();

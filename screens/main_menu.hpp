@@ -22,12 +22,12 @@ class MainMenu {
   // Returns when EXIT is chosen.
   void run_main_menu();
 
-  int MenuBackdrop = 0;
-  int MenuWindow = 0;
   // The entry the light bar stands on: the conversion mode chosen last, or EXIT.
   std::int16_t MenuEntry = 1;
 
  private:
+  int MenuBackdrop = 0;
+  int MenuWindow = 0;
   void draw_menu_screen();
   // The description of the entry the bar stands on, under the menu.
   void write_description();

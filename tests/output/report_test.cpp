@@ -67,9 +67,9 @@ TEST(Report, AnEmptyEntryIsRefusedSilently) {
   tk::must(program.toolkit.select_charset(2));
   program.output.print_list();
   program.output.save_list();
-  EXPECT_EQ(program.output.ProgressWindow, 0);
-  EXPECT_EQ(program.output.PrinterDialog, 0);
-  EXPECT_EQ(program.output.SaveDialog, 0);
+  EXPECT_EQ(program.output.handles().ProgressWindow, 0);
+  EXPECT_EQ(program.output.handles().PrinterDialog, 0);
+  EXPECT_EQ(program.output.handles().SaveDialog, 0);
   EXPECT_EQ(program.toolkit.current_charset(), 2);
   EXPECT_EQ(session.backend.waits(), 0u);
   EXPECT_TRUE(fs::is_empty(folder.path()));

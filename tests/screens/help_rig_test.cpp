@@ -47,14 +47,15 @@ struct HelpRig {
 TEST(HelpVisits, ReuseTheirWindowsAndCloseThemAll) {
   HelpRig rig("key PageDown\nkey Esc\nkey Esc\n", NumberToWords);
   const auto all_closed = [&rig] {
-    return !rig.kit.window_open(rig.help.HelpBackdrop) &&
-           !rig.kit.window_open(rig.help.HelpWindow) && !rig.kit.window_open(rig.help.KeypadWindow);
+    return !rig.kit.window_open(rig.help.handles().HelpBackdrop) &&
+           !rig.kit.window_open(rig.help.handles().HelpWindow) &&
+           !rig.kit.window_open(rig.help.handles().KeypadWindow);
   };
   ASSERT_TRUE(rig.run());  // left from page 2
   EXPECT_TRUE(rig.help.LeaveHelp);
   EXPECT_TRUE(all_closed());
-  const std::vector<int> handles = {rig.help.HelpBackdrop, rig.help.HelpWindow,
-                                    rig.help.KeypadWindow};
+  const std::vector<int> handles = {rig.help.handles().HelpBackdrop, rig.help.handles().HelpWindow,
+                                    rig.help.handles().KeypadWindow};
   EXPECT_NE(handles[0], 0);
   EXPECT_NE(handles[1], 0);
   EXPECT_NE(handles[2], 0);
@@ -65,7 +66,8 @@ TEST(HelpVisits, ReuseTheirWindowsAndCloseThemAll) {
   ASSERT_TRUE(rig.run());  // left from page 1
   EXPECT_FALSE(rig.help.LeaveHelp);
   EXPECT_TRUE(all_closed());
-  EXPECT_EQ(std::vector<int>({rig.help.HelpBackdrop, rig.help.HelpWindow, rig.help.KeypadWindow}),
+  EXPECT_EQ(std::vector<int>({rig.help.handles().HelpBackdrop, rig.help.handles().HelpWindow,
+                              rig.help.handles().KeypadWindow}),
             handles);
 }
 
