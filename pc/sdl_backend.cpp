@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -203,19 +202,7 @@ std::vector<std::uint16_t> bios_codes_for_text(std::string_view utf8) {
   return codes;
 }
 
-// ---- Signals ----------------------------------------------------------------------------------
-
 namespace {
-
-// Set by SIGINT and SIGTERM; the next wait or poll turns it into PowerOff. A signal handler can
-// reach nothing but a flag like this.
-volatile std::sig_atomic_t g_stop_signal = 0;
-
-extern "C" void on_stop_signal(int) {
-  g_stop_signal = 1;
-}
-
-constexpr std::array<int, 2> kStopSignals{SIGINT, SIGTERM};
 
 // How long one sleep on the window system may last. Input wakes it at once; the limit only bounds
 // how late a signal that arrives just before the sleep is noticed.
@@ -321,31 +308,6 @@ struct SdlBackend::Audio {
 
 namespace {
 
-struct SavedSignals {
-  std::array<struct sigaction, kStopSignals.size()> previous{};
-};
-SavedSignals g_saved_signals;
-int g_signal_owners = 0;
-
-void install_stop_handlers() {
-  g_stop_signal = 0;
-  if (g_signal_owners++ > 0) return;
-  for (std::size_t i = 0; i < kStopSignals.size(); ++i) {
-    struct sigaction action {};
-    action.sa_handler = on_stop_signal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;  // no SA_RESTART: a signal ends the sleep on the window system
-    sigaction(kStopSignals[i], &action, &g_saved_signals.previous[i]);
-  }
-}
-
-void remove_stop_handlers() {
-  if (--g_signal_owners > 0) return;
-  for (std::size_t i = 0; i < kStopSignals.size(); ++i) {
-    sigaction(kStopSignals[i], &g_saved_signals.previous[i], nullptr);
-  }
-}
-
 bool allowed_video_driver(std::string_view name) {
   return name == "x11" || name == "wayland" || name == "kmsdrm";
 }
@@ -356,16 +318,13 @@ std::string sdl_error(const char* what) {
 
 }  // namespace
 
-SdlBackend::SdlBackend(SdlOptions options) : options_(options), start_(Clock::now()) {
-  install_stop_handlers();
-}
+SdlBackend::SdlBackend(SdlOptions options) : options_(options), start_(Clock::now()) {}
 
 SdlBackend::~SdlBackend() {
   window_.reset();
   audio_.reset();
   if (video_started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   SDL_Quit();
-  remove_stop_handlers();
 }
 
 AdapterType SdlBackend::detect_adapter() {
@@ -516,7 +475,7 @@ std::uint32_t SdlBackend::ticks() const {
 }
 
 void SdlBackend::check_power_off() {
-  if (g_stop_signal != 0) power_off_ = true;
+  if (StopSignals::requested()) power_off_ = true;
   if (power_off_) throw PowerOff{};
 }
 

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "pc/machine.hpp"
+#include "pc/stop_signals.hpp"
 
 union SDL_Event;
 
@@ -148,6 +149,9 @@ class SdlBackend : public Backend {
   struct Window;
   struct Audio;
   using Clock = std::chrono::steady_clock;
+
+  // First, so that SIGINT and SIGTERM stay caught until the window and SDL are gone.
+  StopSignals stop_signals_;
 
   void open_window(Machine& machine);
   void close_window(Machine& machine);
