@@ -34,12 +34,12 @@ struct ParseState {
   bool renderer_given = false;
 };
 
-struct OptionSpec;
+struct OptionRow;
 // Applies an option's value to the options; an error message, or empty when all is well.
 using Handler = std::string (*)(Options& o, ParseState& state, const std::string& value,
-                                const OptionSpec& self);
+                                const OptionRow& self);
 
-struct OptionSpec {
+struct OptionRow {
   const char* name;   // the long name, without "--"
   char letter;        // the short option, 0 for none
   const char* value;  // what the value is called in messages and help; nullptr: no value
@@ -47,7 +47,7 @@ struct OptionSpec {
   Handler handle;
 };
 
-std::string needs_value(const OptionSpec& self) {
+std::string needs_value(const OptionRow& self) {
   return std::string("--") + self.name + " needs a value: --" + self.name + "=" + self.value;
 }
 
@@ -61,18 +61,18 @@ std::string quoted(std::string_view input) {
 constexpr const char* kPrinterTargets = "FILE|DEVICE|'|COMMAND'";
 
 // The options, in the order --help lists them. Adding an option is one row here.
-constexpr OptionSpec kOptions[] = {
+constexpr OptionRow kOptions[] = {
     {"to-words", 0, "NUMBER",
      "print every word of NUMBER (1 to 7 digits; - . ( )\nand blanks are dropped), one a line, "
      "and exit",
-     [](Options& o, ParseState&, const std::string& v, const OptionSpec&) {
+     [](Options& o, ParseState&, const std::string& v, const OptionRow&) {
        std::string error;
        auto digits = v == "-" ? v : clean_number(v, error);
        if (digits) o.to_words = *digits;
        return error;
      }},
     {"to-number", 0, "WORD", "print the telephone number of WORD (1 to 7\ncharacters) and exit",
-     [](Options& o, ParseState&, const std::string& v, const OptionSpec&) -> std::string {
+     [](Options& o, ParseState&, const std::string& v, const OptionRow&) -> std::string {
        // The length is counted in characters once the word is in code page 437.
        if (v.empty()) return "--to-number: the word is empty; use 1 to 7 characters";
        for (unsigned char c : v)
@@ -84,7 +84,7 @@ constexpr OptionSpec kOptions[] = {
      "print the best vanity spellings of NUMBER (1 to 15\ndigits; - . ( ) + and blanks kept): "
      "dictionary\nwords and digits mixed\nThe three above take - to read many, one a line,\n"
      "from standard input; each output line is then the\ninput, a tab and a result",
-     [](Options& o, ParseState&, const std::string& v, const OptionSpec&) -> std::string {
+     [](Options& o, ParseState&, const std::string& v, const OptionRow&) -> std::string {
        if (v != "-") {
          std::string error;
          if (!parse_typed_number(v, error)) return "--spell: " + error;
@@ -93,7 +93,7 @@ constexpr OptionSpec kOptions[] = {
        return {};
      }},
     {"limit", 0, "N", "--spell: at most N spellings (default 20; 0 for all)",
-     [](Options& o, ParseState&, const std::string& v, const OptionSpec&) -> std::string {
+     [](Options& o, ParseState&, const std::string& v, const OptionRow&) -> std::string {
        long n = 0;
        if (!parse_int(v, 0, 1000000000, n))
          return "--limit: " + quoted(v) + " is not a number of spellings (0 for all)";
@@ -101,13 +101,13 @@ constexpr OptionSpec kOptions[] = {
        return {};
      }},
     {"format", 0, "text|json", "json: one JSON object a line per input instead of\ntext",
-     [](Options& o, ParseState&, const std::string& v, const OptionSpec&) -> std::string {
+     [](Options& o, ParseState&, const std::string& v, const OptionRow&) -> std::string {
        if (v != "json" && v != "text") return "--format: use --format=text or --format=json";
        o.json = v == "json";
        return {};
      }},
     {"dictionary", 0, "FILE", "the word list, one word a line (default\n/usr/share/dict/words)",
-     [](Options& o, ParseState&, const std::string& v, const OptionSpec& self) -> std::string {
+     [](Options& o, ParseState&, const std::string& v, const OptionRow& self) -> std::string {
        if (v.empty()) return needs_value(self);
        o.dictionary_path = v;
        return {};
@@ -115,21 +115,21 @@ constexpr OptionSpec kOptions[] = {
     {"words", 0, nullptr,
      "window: mark the results that read as dictionary\nwords; F6 jumps to the next page that "
      "holds one",
-     [](Options& o, ParseState&, const std::string&, const OptionSpec&) {
+     [](Options& o, ParseState&, const std::string&, const OptionRow&) {
        o.words = true;
        return std::string();
      }},
     {"keypad", 0, "classic|modern",
      "classic (default: no Q or Z, three letters a key)\nor modern (Q on 7, Z on 9, as on "
      "today's\ntelephones)",
-     [](Options& o, ParseState&, const std::string& v, const OptionSpec&) -> std::string {
+     [](Options& o, ParseState&, const std::string& v, const OptionRow&) -> std::string {
        o.keypad = keypad_named(v);
        if (o.keypad == nullptr)
          return "--keypad: unknown keypad " + quoted(v) + "; use classic or modern";
        return {};
      }},
     {"scale", 0, "N", "window: enlarge each pixel N times (default: fit\nthe desktop)",
-     [](Options& o, ParseState&, const std::string& v, const OptionSpec&) -> std::string {
+     [](Options& o, ParseState&, const std::string& v, const OptionRow&) -> std::string {
        long n = 0;
        if (!parse_int(v, 1, 16, n))
          return "--scale: " + quoted(v) + " is not a whole factor from 1 to 16";
@@ -137,7 +137,7 @@ constexpr OptionSpec kOptions[] = {
        return {};
      }},
     {"aspect", 0, "square|4:3", "window: square pixels instead of the monitor's 4:3\nshape",
-     [](Options& o, ParseState&, const std::string& v, const OptionSpec&) -> std::string {
+     [](Options& o, ParseState&, const std::string& v, const OptionRow&) -> std::string {
        if (v != "square" && v != "4:3") return "--aspect: use --aspect=square or --aspect=4:3";
        o.square_pixels = v == "square";
        return {};
@@ -145,7 +145,7 @@ constexpr OptionSpec kOptions[] = {
     {"renderer", 0, "auto|software|accelerated",
      "window: how frames are drawn: software (by the\nprocessor), accelerated (GL) or auto "
      "(default:\nsoftware where GL would run on the processor\nanyway)",
-     [](Options& o, ParseState& state, const std::string& v, const OptionSpec&) -> std::string {
+     [](Options& o, ParseState& state, const std::string& v, const OptionRow&) -> std::string {
        if (v == "auto") {
          o.renderer = pc::Renderer::Auto;
        } else if (v == "software") {
@@ -159,19 +159,19 @@ constexpr OptionSpec kOptions[] = {
        return {};
      }},
     {"fullscreen", 0, nullptr, "window: start full screen (Alt+Enter switches)",
-     [](Options& o, ParseState&, const std::string&, const OptionSpec&) {
+     [](Options& o, ParseState&, const std::string&, const OptionRow&) {
        o.fullscreen = true;
        return std::string();
      }},
     {"mute", 0, nullptr, "no click sound",
-     [](Options& o, ParseState&, const std::string&, const OptionSpec&) {
+     [](Options& o, ParseState&, const std::string&, const OptionRow&) {
        o.mute = true;
        return std::string();
      }},
     {"printer", 0, kPrinterTargets,
      "where printed reports go: a file (appended;\ndefault keypadspell.prn), a device such as\n"
      "/dev/lp0, or '|COMMAND'",
-     [](Options& o, ParseState&, const std::string& v, const OptionSpec& self) -> std::string {
+     [](Options& o, ParseState&, const std::string& v, const OptionRow& self) -> std::string {
        if (v.empty() || v == "|") return needs_value(self);
        o.printer_target = v;
        return {};
@@ -179,14 +179,14 @@ constexpr OptionSpec kOptions[] = {
     {"printer-format", 0, "raw|text|pdf",
      "what the printer target receives: the raw bytes\n(default), the printed pages as text, "
      "or a PDF\ndocument a report; a FILE ending in .txt or .pdf\ntakes that format",
-     [](Options& o, ParseState&, const std::string& v, const OptionSpec&) -> std::string {
+     [](Options& o, ParseState&, const std::string& v, const OptionRow&) -> std::string {
        o.printer_format = pc::printout_format_named(v);
        if (!o.printer_format)
          return "--printer-format: unknown format " + quoted(v) + "; use raw, text or pdf";
        return {};
      }},
     {"memory", 0, "KB", "conventional memory in kilobytes (default 640)",
-     [](Options& o, ParseState&, const std::string& v, const OptionSpec&) -> std::string {
+     [](Options& o, ParseState&, const std::string& v, const OptionRow&) -> std::string {
        long kb = 0;
        if (!parse_int(v, 1, 1024, kb))
          return "--memory: " + quoted(v) + " is not a number of kilobytes from 1 to 1024";
@@ -194,25 +194,25 @@ constexpr OptionSpec kOptions[] = {
        return {};
      }},
     {"headless", 0, nullptr, "no window: run a script on a virtual clock",
-     [](Options& o, ParseState&, const std::string&, const OptionSpec&) {
+     [](Options& o, ParseState&, const std::string&, const OptionRow&) {
        o.headless = true;
        return std::string();
      }},
     {"script", 0, "FILE", "headless: the input script",
-     [](Options& o, ParseState&, const std::string& v, const OptionSpec& self) -> std::string {
+     [](Options& o, ParseState&, const std::string& v, const OptionRow& self) -> std::string {
        if (v.empty()) return needs_value(self);
        o.script_path = v;
        return {};
      }},
     {"shots", 0, "DIR", "headless: where the script's screenshots go",
-     [](Options& o, ParseState&, const std::string& v, const OptionSpec& self) -> std::string {
+     [](Options& o, ParseState&, const std::string& v, const OptionRow& self) -> std::string {
        if (v.empty()) return needs_value(self);
        o.shots_dir = v;
        return {};
      }},
     {"adapter", 0, "none|mda|cga|ega|mcga|vga|hercules",
      "headless: none, mda, cga, ega, mcga, vga (default)\nor hercules",
-     [](Options& o, ParseState&, const std::string& v, const OptionSpec&) -> std::string {
+     [](Options& o, ParseState&, const std::string& v, const OptionRow&) -> std::string {
        o.adapter = adapter_named(v);
        if (!o.adapter)
          return "--adapter: unknown adapter " + quoted(v) +
@@ -220,12 +220,12 @@ constexpr OptionSpec kOptions[] = {
        return {};
      }},
     {"help", 'h', nullptr, "this text",
-     [](Options& o, ParseState&, const std::string&, const OptionSpec&) {
+     [](Options& o, ParseState&, const std::string&, const OptionRow&) {
        o.help = true;
        return std::string();
      }},
     {"version", 'V', nullptr, "the version",
-     [](Options& o, ParseState&, const std::string&, const OptionSpec&) {
+     [](Options& o, ParseState&, const std::string&, const OptionRow&) {
        o.version = true;
        return std::string();
      }},
@@ -237,7 +237,7 @@ int code_of(std::size_t row) {
   return kOptions[row].letter != 0 ? kOptions[row].letter : kFirstLongCode + static_cast<int>(row);
 }
 
-const OptionSpec* spec_of_code(int code) {
+const OptionRow* option_of_code(int code) {
   for (std::size_t row = 0; row < std::size(kOptions); ++row)
     if (code_of(row) == code) return &kOptions[row];
   return nullptr;
@@ -250,9 +250,9 @@ std::string unknown_long(std::string_view name) {
 // The message for an argument that getopt_long did not take: an unknown or ambiguous name, or a
 // value given to an option that takes none.
 std::string refusal(std::string_view arg, int optopt_code) {
-  if (const OptionSpec* spec = spec_of_code(optopt_code); spec != nullptr) {
-    if (arg.starts_with("--") || spec->letter == 0)
-      return std::string("--") + spec->name + " takes no value";
+  if (const OptionRow* entry = option_of_code(optopt_code); entry != nullptr) {
+    if (arg.starts_with("--") || entry->letter == 0)
+      return std::string("--") + entry->name + " takes no value";
   }
   if (!arg.starts_with("--")) {
     const char letter = optopt_code != 0 ? static_cast<char>(optopt_code) : '?';
@@ -262,9 +262,9 @@ std::string refusal(std::string_view arg, int optopt_code) {
   name = name.substr(0, name.find('='));
   std::string matches;
   int count = 0;
-  for (const OptionSpec& spec : kOptions) {
-    if (std::string_view(spec.name).starts_with(name)) {
-      matches += std::string(count == 0 ? "" : ", ") + "--" + spec.name;
+  for (const OptionRow& entry : kOptions) {
+    if (std::string_view(entry.name).starts_with(name)) {
+      matches += std::string(count == 0 ? "" : ", ") + "--" + entry.name;
       ++count;
     }
   }
@@ -319,15 +319,15 @@ ParseResult parse_options(const std::vector<std::string>& args) {
 
   std::vector<option> table;
   // "-": other arguments come back in order as code 1, so the keyword is known to be the first;
-  // ":": a missing value is told apart from an unknown option.
+  // ":": a missing value is told apart from an unknown entry.
   std::string letters = "-:";
   for (std::size_t row = 0; row < std::size(kOptions); ++row) {
-    const OptionSpec& spec = kOptions[row];
+    const OptionRow& entry = kOptions[row];
     table.push_back(
-        {spec.name, spec.value ? required_argument : no_argument, nullptr, code_of(row)});
-    if (spec.letter != 0) {
-      letters += spec.letter;
-      if (spec.value) letters += ':';
+        {entry.name, entry.value ? required_argument : no_argument, nullptr, code_of(row)});
+    if (entry.letter != 0) {
+      letters += entry.letter;
+      if (entry.value) letters += ':';
     }
   }
   table.push_back({nullptr, 0, nullptr, 0});
@@ -369,16 +369,16 @@ ParseResult parse_options(const std::vector<std::string>& args) {
       return fail(refusal(arg, optopt));
     }
     if (code == ':') {
-      const OptionSpec* spec = spec_of_code(optopt);
-      if (spec == nullptr) return fail("an option needs a value; see keypadspell --help");
-      return fail(needs_value(*spec));
+      const OptionRow* entry = option_of_code(optopt);
+      if (entry == nullptr) return fail("an option needs a value; see keypadspell --help");
+      return fail(needs_value(*entry));
     }
-    const OptionSpec* spec = spec_of_code(code);
-    if (spec == nullptr) return fail("unknown option; see keypadspell --help");
-    std::string error = spec->handle(o, state, optarg != nullptr ? whole(optarg) : "", *spec);
+    const OptionRow* entry = option_of_code(code);
+    if (entry == nullptr) return fail("unknown option; see keypadspell --help");
+    std::string error = entry->handle(o, state, optarg != nullptr ? whole(optarg) : "", *entry);
     if (!error.empty()) return fail(error);
   }
-  // What follows "--" is never an option.
+  // What follows "--" is never an entry.
   if (optind < argc) take_keyword(argv[optind]);
 
   if (!o.headless && (!o.script_path.empty() || !o.shots_dir.empty() || o.adapter))
@@ -398,16 +398,16 @@ std::string usage_text() {
       "numbers, on a 640 x 350 EGA/VGA screen of its own.\n"
       "\n"
       "  TALLPINE                switch saving off for this run\n";
-  for (const OptionSpec& spec : kOptions) {
-    std::string left = spec.letter != 0 ? std::string("  -") + spec.letter + ", --" : "      --";
-    left += spec.name;
-    if (spec.value) left += std::string("=") + spec.value;
+  for (const OptionRow& entry : kOptions) {
+    std::string left = entry.letter != 0 ? std::string("  -") + entry.letter + ", --" : "      --";
+    left += entry.name;
+    if (entry.value) left += std::string("=") + entry.value;
     if (left.size() + 2 > kHelpColumn) {
       text += left + "\n";
       left.clear();
     }
     left.resize(kHelpColumn, ' ');
-    std::string_view help = spec.help;
+    std::string_view help = entry.help;
     for (bool first = true; !help.empty(); first = false) {
       const std::size_t end = help.find('\n');
       text += (first ? left : std::string(kHelpColumn, ' '));
