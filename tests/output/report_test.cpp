@@ -262,8 +262,12 @@ TEST(PrinterPipe, ACommandStartedAgainBeginsItsJobWithThePageHeader) {
   bool armed = false, cleared = false;
   options.on_wait = [&](pc::Machine& m) {
     if (!armed) m.printer.fail_beyond(header.size()), armed = true;
-    if (!cleared && screen_shows(m, "Printer Not Ready"))
+    if (!cleared && screen_shows(m, "Printer Not Ready")) {
+      // The first command has its part of the file written before the second one starts, since
+      // nothing in the program waits for a command and both add to the same file.
+      settle(m.printer);
       m.printer.fail_beyond(std::nullopt), cleared = true;
+    }
     if (screen_shows(m, "Press a key")) settle(m.printer);
   };
   const ks::testing::Run run = run_script(
