@@ -206,7 +206,6 @@ int run_command(const Options& o, std::istream& in, std::ostream& out, std::ostr
   }
   Converter converter(o, dictionary ? &*dictionary : nullptr, err);
   const std::string& value = o.to_words ? *o.to_words : o.to_number ? *o.to_number : *o.spell;
-  bool found = false;
 
   if (value != "-") {
     std::string error;
@@ -220,7 +219,7 @@ int run_command(const Options& o, std::istream& in, std::ostream& out, std::ostr
     return o.spell && answer->results.empty() ? kNothingFound : 0;
   }
 
-  bool bad = false;
+  bool bad = false, found = false;
   std::size_t number = 0;
   for (std::string line; std::getline(in, line);) {
     ++number;
