@@ -66,9 +66,9 @@ constexpr OptionRow kOptions[] = {
      "print every word of NUMBER (1 to 7 digits; - . ( )\nand blanks are dropped), one a line, "
      "and exit",
      [](Options& o, ParseState&, const std::string& v, const OptionRow&) {
+       // Checked here, kept as typed: the conversion cleans it, and JSON gives it back as typed.
        std::string error;
-       auto digits = v == "-" ? v : clean_number(v, error);
-       if (digits) o.to_words = *digits;
+       if (v == "-" || clean_number(v, error)) o.to_words = v;
        return error;
      }},
     {"to-number", 0, "WORD", "print the telephone number of WORD (1 to 7\ncharacters) and exit",

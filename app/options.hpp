@@ -21,7 +21,7 @@ namespace ks {
 struct Options {
   bool help = false;
   bool version = false;
-  std::optional<std::string> to_words;   // --to-words=NUMBER, already checked and cleaned
+  std::optional<std::string> to_words;   // --to-words=NUMBER, already checked, as typed
   std::optional<std::string> to_number;  // --to-number=WORD, already checked
   std::optional<std::string> spell;      // --spell=NUMBER, checked later
   // The three take "-" for many inputs from standard input, one a line.

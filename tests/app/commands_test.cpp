@@ -99,6 +99,9 @@ TEST_F(CommandsTest, ManyInputsFromStandardInputAnswerEveryGoodLine) {
 }
 
 TEST_F(CommandsTest, JsonGivesOneObjectALine) {
+  EXPECT_EQ(run({"--to-words=(1) 0-2", "--format=json"}).out,
+            "{\"input\":\"(1) 0-2\",\"keypad\":\"classic\",\"results\":[\"10A\",\"10B\","
+            "\"10C\"]}\n");
   EXPECT_EQ(run({"--to-number=Quiz", "--format=json"}).out,
             "{\"input\":\"Quiz\",\"keypad\":\"classic\",\"results\":[\"Q84Z\"]}\n");
   EXPECT_EQ(run({"--to-words=23", "--format=json", "--keypad=modern"}).out,
