@@ -160,26 +160,31 @@ int Toolkit::begin_form(int window, int items, int first_focus) {
   return 0;
 }
 
+detail::Item& Toolkit::State::place_item(int item, Kind kind, Cell at, int charset) {
+  const detail::Window& w = windows[form.window];
+  detail::Item& it = form.items[static_cast<std::size_t>(item)];
+  it = detail::Item{};
+  it.kind = kind;
+  it.glyphs = charsets[charset];
+  it.x = w.origin_x() + at.column * 8;
+  it.y = w.origin_y(it.glyphs.height) + at.row * it.glyphs.height;
+  return it;
+}
+
 int Toolkit::add_button(int item, std::string_view label, Cell at, std::uint8_t frame,
                         std::uint8_t frame_attribute, std::uint8_t label_attribute,
                         std::uint16_t hot_key) {
-  const int column = at.column, row = at.row;
   State& s = *state_;
   if (!s.form.active) return kErrorNotOpen;
-  if (item < 1 || item >= static_cast<int>(s.form.items.size()) || label.empty() || column < 0 ||
-      row < 0)
+  if (item < 1 || item >= static_cast<int>(s.form.items.size()) || label.empty() || at.column < 0 ||
+      at.row < 0)
     return kErrorArgument;
   bool defined = true;
   const FrameStyle* st = s.style(frame, defined);
   if (!defined) return kErrorUndefined;
   const detail::Window& w = s.windows[s.form.window];
-  detail::Item& it = s.form.items[item];
-  it = detail::Item{};
-  it.kind = Kind::Button;
-  it.glyphs = s.charsets[current_set_];
+  detail::Item& it = s.place_item(item, Kind::Button, at, current_set_);
   const int h = it.glyphs.height;
-  it.x = w.origin_x() + column * 8;
-  it.y = w.origin_y(h) + row * h;
   const int columns = static_cast<int>(label.size()) + (st != nullptr ? 2 : 0);
   const int rows = st != nullptr ? 3 : 1;
   it.area =
@@ -199,20 +204,14 @@ int Toolkit::add_button(int item, std::string_view label, Cell at, std::uint8_t 
 int Toolkit::add_field(int item, Cell at, std::string_view picture, char* buffer,
                        std::array<std::uint8_t, 2> colours, std::uint16_t options,
                        std::uint8_t attribute, char fill) {
-  const int column = at.column, row = at.row;
   State& s = *state_;
   if (!s.form.active) return kErrorNotOpen;
   if (item < 1 || item >= static_cast<int>(s.form.items.size()) || picture.empty() ||
-      buffer == nullptr || column < 0 || row < 0)
+      buffer == nullptr || at.column < 0 || at.row < 0)
     return kErrorArgument;
   const detail::Window& w = s.windows[s.form.window];
-  detail::Item& it = s.form.items[item];
-  it = detail::Item{};
-  it.kind = Kind::Field;
-  it.glyphs = s.charsets[current_set_];
+  detail::Item& it = s.place_item(item, Kind::Field, at, current_set_);
   const int h = it.glyphs.height;
-  it.x = w.origin_x() + column * 8;
-  it.y = w.origin_y(h) + row * h;
   it.area = detail::PixelRect{it.x, it.y, it.x + static_cast<int>(picture.size()) * 8, it.y + h}
                 .intersect(w.interior);
   it.editor.emplace(picture, buffer, (options & kKeepText) != 0, (options & kStartInsert) != 0);

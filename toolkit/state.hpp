@@ -133,6 +133,9 @@ struct Toolkit::State {
   void click_sound();
 
   // Forms (form.cpp).
+  // Item `item` of the form made afresh, of `kind`, at the cell `at` of the form's window, in
+  // the set `charset`; its area is left for the caller to size.
+  detail::Item& place_item(int item, detail::Item::Kind kind, Cell at, int charset);
   void draw_item(int item, bool with_shadow);
   void show_form();
   void place_cursor();

@@ -13,6 +13,8 @@ fail() {
   [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
   exit 1
 }
+# Each wait below polls every 0.1 s and ends as soon as what it waits for is there; its 30 s
+# limit only bounds a machine so loaded that the window is slow to come.
 for need in Xvfb openbox xdotool xprop xwininfo identify; do
   command -v $need >/dev/null || { echo "SKIP: $need is missing (scripts/deps installs it)"; exit 77; }
 done
@@ -23,7 +25,7 @@ start_xvfb "$work/xvfb.log" || { echo "SKIP: Xvfb cannot start here: $(cat "$wor
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wm_pid=$!
 trap 'kill $wm_pid 2>/dev/null; [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null' EXIT
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
   sleep 0.1
 done
@@ -38,7 +40,7 @@ pid=$!
 # is the one that gets the icon, last of all: 64 x 64, its own (a window manager may put one of
 # its own on a window that has none).
 window= icon=
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   for w in $(xdotool search --onlyvisible --classname '^keypadspell$' 2>/dev/null); do
     icon=$(xprop -id "$w" -notype 32c _NET_WM_ICON 2>/dev/null | head -c 200)
     [[ "$icon" == "_NET_WM_ICON = 64, 64, "* ]] && { window=$w; break 2; }
@@ -53,7 +55,7 @@ class=$(xprop -id "$window" WM_CLASS)
 [ "$class" = 'WM_CLASS(STRING) = "keypadspell", "keypadspell"' ] || fail "class: $class"
 
 # Full screen: the window covers the whole 1280 x 1024 screen, without a frame.
-for _ in $(seq 50); do
+for _ in $(seq 300); do
   xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN && break
   sleep 0.1
 done
@@ -63,7 +65,7 @@ xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN || fail "no
 
 for n in 0001 0002; do
   xdotool key --window "$window" ctrl+F5
-  for _ in $(seq 50); do [ -s "$work/cwd/keypadspell-$n.png" ] && break; sleep 0.1; done
+  for _ in $(seq 300); do [ -s "$work/cwd/keypadspell-$n.png" ] && break; sleep 0.1; done
   [ -s "$work/cwd/keypadspell-$n.png" ] || fail "Ctrl+F5 wrote no keypadspell-$n.png"
   size=$(identify -format '%wx%h' "$work/cwd/keypadspell-$n.png")
   [ "$size" = 640x350 ] || fail "keypadspell-$n.png is $size"
