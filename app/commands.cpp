@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,9 +61,10 @@ void append_json_string(std::string& out, std::string_view text) {
   out += '"';
 }
 
-// What one input gives: its results, and for a spelling the number of all spellings.
+// What one input gives: its results, and for a spelling each one's score and the number of all.
 struct Answer {
   std::vector<std::string> results;
+  std::vector<int> scores;
   std::optional<std::uint64_t> total;
 };
 
@@ -107,21 +110,26 @@ class Converter {
       return std::nullopt;
     }
     word = *cp437;
-    if (word.size() > EntryLength) {
-      error =
-          "--to-number: the word has " + std::to_string(word.size()) + " characters; use 1 to 7";
-      return std::nullopt;
-    }
     for (char& c : word)
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     const bool off_keypad = std::any_of(word.begin(), word.end(), [&](char c) {
       return c >= 'A' && c <= 'Z' && !o_.keypad->carries(c);
     });
+    // Longer than the entry field: a whole spelled number, such as --spell gives.
+    std::optional<std::string> spelled;
+    if (word.size() > EntryLength) {
+      spelled = number_of_spelling(*o_.keypad, word, error);
+      if (!spelled) {
+        error = "--to-number: " + error + " (or a word of 1 to 7 characters)";
+        return std::nullopt;
+      }
+    }
     if (off_keypad && !noted_) {
       err_ << "keypadspell: note: Q and Z have no key on the " << o_.keypad->name
            << " keypad and stay as they are; --keypad=modern puts them on 7 and 9\n";
       noted_ = true;
     }
+    if (spelled) return Answer{{*spelled}, {}, {}};
     engine_.set_entry(word);
     engine_.word_to_number();
     return listed();
@@ -133,9 +141,13 @@ class Converter {
       error = "--spell: " + error;
       return std::nullopt;
     }
-    Spellings s = spell(*dictionary_, *number, o_.limit);
+    Spellings s = spell(*dictionary_, *number, o_.limit,
+                        o_.keep ? *o_.keep : default_kept_digits(*number));
     Answer a;
-    for (Spelling& one : s.best) a.results.push_back(std::move(one.text));
+    for (Spelling& one : s.best) {
+      a.results.push_back(std::move(one.text));
+      a.scores.push_back(one.score);
+    }
     a.total = s.total;
     return a;
   }
@@ -167,7 +179,16 @@ std::string format_answer(const Options& o, const std::string& input, const Answ
       if (i > 0) text += ',';
       append_json_string(text, a.results[i]);
     }
-    text += "]}\n";
+    text += ']';
+    if (a.total) {
+      text += ",\"scores\":[";
+      for (std::size_t i = 0; i < a.scores.size(); ++i) {
+        if (i > 0) text += ',';
+        text += std::to_string(a.scores[i]);
+      }
+      text += ']';
+    }
+    text += "}\n";
     return text;
   }
   for (const std::string& r : a.results) {
@@ -189,14 +210,95 @@ bool written(std::ostream& out, std::ostream& err) {
   return false;
 }
 
+// Where the word lists shipped with the program are: beside the program's own folder (the build
+// tree's and an installed program's), else in the XDG data folders, else where it was installed.
+#ifndef KEYPADSPELL_WORD_DIR_FROM_BINDIR
+#define KEYPADSPELL_WORD_DIR_FROM_BINDIR "../share/keypadspell"
+#endif
+#ifndef KEYPADSPELL_WORD_DIR
+#define KEYPADSPELL_WORD_DIR "/usr/local/share/keypadspell"
+#endif
+
+std::vector<std::filesystem::path> word_dirs() {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> dirs;
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) dirs.push_back((exe.parent_path() / KEYPADSPELL_WORD_DIR_FROM_BINDIR).lexically_normal());
+  const char* home = std::getenv("XDG_DATA_HOME");
+  if (home != nullptr && *home == '/') {
+    dirs.push_back(fs::path(home) / "keypadspell");
+  } else if (const char* h = std::getenv("HOME"); h != nullptr && *h == '/') {
+    dirs.push_back(fs::path(h) / ".local/share/keypadspell");
+  }
+  const char* data_dirs = std::getenv("XDG_DATA_DIRS");
+  std::string_view list =
+      data_dirs != nullptr && *data_dirs != '\0' ? data_dirs : "/usr/local/share:/usr/share";
+  while (!list.empty()) {
+    const std::string_view dir = list.substr(0, list.find(':'));
+    if (dir.starts_with('/')) dirs.push_back(fs::path(dir) / "keypadspell");
+    list.remove_prefix(std::min(list.size(), dir.size() + 1));
+  }
+  dirs.emplace_back(KEYPADSPELL_WORD_DIR);
+  return dirs;
+}
+
 }  // namespace
+
+std::optional<Dictionary::Files> word_list_files(const Options& o, std::string& error) {
+  Dictionary::Files files;
+  std::optional<std::filesystem::path> shipped;
+  for (const std::filesystem::path& dir : word_dirs()) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(dir / "words", ec)) {
+      shipped = dir;
+      break;
+    }
+  }
+  const bool needed = o.dictionary_path.empty() || o.names || !o.no_exclude;
+  if (!shipped && needed) {
+    error = "the word lists of keypadspell are not installed (looked in";
+    for (const std::filesystem::path& dir : word_dirs()) error.append(" ").append(dir.string());
+    error += "); reinstall the program";
+    if (!o.dictionary_path.empty()) error += ", or give --no-exclude to go without its exclusions";
+    return std::nullopt;
+  }
+  files.words.push_back(o.dictionary_path.empty() ? (*shipped / "words").string()
+                                                  : o.dictionary_path);
+  if (o.names) files.words.push_back((*shipped / "names").string());
+  if (shipped) files.pairs.push_back((*shipped / "pairs").string());
+  if (!o.no_exclude) files.exclude.push_back((*shipped / "exclude").string());
+  files.exclude.insert(files.exclude.end(), o.excluded.begin(), o.excluded.end());
+  return files;
+}
 
 std::optional<Dictionary> load_dictionary(const Options& o, std::ostream& err) {
   std::string error;
-  std::optional<Dictionary> dictionary = Dictionary::load(*o.keypad, o.dictionary_path, error);
+  std::optional<Dictionary> dictionary;
+  if (const auto files = word_list_files(o, error))
+    dictionary = Dictionary::load(*o.keypad, *files, error);
   if (!dictionary) err << "keypadspell: " << error << '\n';
   return dictionary;
 }
+
+namespace {
+
+// "no spelling of 0 with the words of /usr/share/keypadspell/words"
+std::string nothing_found(const Options& o, const std::string& number) {
+  std::string error;
+  const auto files = word_list_files(o, error);
+  std::string text = "no spelling of " + number;
+  if (files) {
+    text += " with the words of ";
+    for (std::size_t i = 0; i < files->words.size(); ++i) {
+      if (i > 0) text += " and ";
+      text += files->words[i];
+    }
+  }
+  return text;
+}
+
+}  // namespace
 
 int run_command(const Options& o, std::istream& in, std::ostream& out, std::ostream& err) {
   std::optional<Dictionary> dictionary;
@@ -216,7 +318,11 @@ int run_command(const Options& o, std::istream& in, std::ostream& out, std::ostr
     }
     out << format_answer(o, value, *answer, false);
     if (!written(out, err)) return kOutputError;
-    return o.spell && answer->results.empty() ? kNothingFound : 0;
+    if (o.spell && answer->results.empty()) {
+      err << "keypadspell: " << nothing_found(o, value) << '\n';
+      return kNothingFound;
+    }
+    return 0;
   }
 
   bool bad = false, found = false;
@@ -231,6 +337,9 @@ int run_command(const Options& o, std::istream& in, std::ostream& out, std::ostr
       bad = true;
       continue;
     }
+    if (o.spell && answer->results.empty())
+      err << "keypadspell: standard input, line " << number << ": " << nothing_found(o, line)
+          << '\n';
     found = found || !answer->results.empty();
     out << format_answer(o, line, *answer, true);
     if (!out) break;

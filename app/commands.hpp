@@ -16,6 +16,11 @@ inline constexpr int kBadInputLine = 65;
 inline constexpr int kNoDictionary = 66;
 inline constexpr int kOutputError = 74;
 
+// The files of the word lists that the options name: the shipped list or --dictionary, the names
+// with --names, the pairs, and the exclusions shipped (unless --no-exclude) and --exclude's;
+// nullopt with `error` saying why when the shipped lists they need are not installed.
+std::optional<Dictionary::Files> word_list_files(const Options& options, std::string& error);
+
 // The word list of the options, read for the keypad they name; nullopt after one line on `err`
 // when it cannot be read (the program then ends with kNoDictionary).
 std::optional<Dictionary> load_dictionary(const Options& options, std::ostream& err);

@@ -32,6 +32,7 @@ std::optional<pc::AdapterType> adapter_named(std::string_view name) {
 // What the rows' handlers share beyond the options themselves.
 struct ParseState {
   bool renderer_given = false;
+  bool keypad_given = false;
 };
 
 struct OptionRow;
@@ -71,7 +72,9 @@ constexpr OptionRow kOptions[] = {
        if (v == "-" || clean_number(v, error)) o.to_words = v;
        return error;
      }},
-    {"to-number", 0, "WORD", "print the telephone number of WORD (1 to 7\ncharacters) and exit",
+    {"to-number", 0, "WORD",
+     "print the telephone number of WORD (1 to 7\ncharacters), or of a spelled number of up to "
+     "15\ndigits and letters (1-800-PAINTER), and exit",
      [](Options& o, ParseState&, const std::string& v, const OptionRow&) -> std::string {
        // The length is counted in characters once the word is in code page 437.
        if (v.empty()) return "--to-number: the word is empty; use 1 to 7 characters";
@@ -81,8 +84,9 @@ constexpr OptionRow kOptions[] = {
        return {};
      }},
     {"spell", 0, "NUMBER",
-     "print the best vanity spellings of NUMBER (1 to 15\ndigits; - . ( ) + and blanks kept): "
-     "dictionary\nwords and digits mixed\nThe three above take - to read many, one a line,\n"
+     "print the best vanity spellings of NUMBER (1 to 15\ndigits; - . ( ) + and blanks kept), "
+     "common words\nfirst, on the modern keypad unless --keypad says\notherwise\n"
+     "The three above take - to read many, one a line,\n"
      "from standard input; each output line is then the\ninput, a tab and a result",
      [](Options& o, ParseState&, const std::string& v, const OptionRow&) -> std::string {
        if (v != "-") {
@@ -100,30 +104,61 @@ constexpr OptionRow kOptions[] = {
        o.limit = static_cast<std::size_t>(n);
        return {};
      }},
+    {"keep", 0, "N",
+     "--spell: keep the first N digits as digits\n(default: 1 and the area code, 1-800, of 11 "
+     "or\nmore digits; the area code of 10; none of fewer)",
+     [](Options& o, ParseState&, const std::string& v, const OptionRow&) -> std::string {
+       long n = 0;
+       if (!parse_int(v, 0, static_cast<long>(MaxSpellDigits), n))
+         return "--keep: " + quoted(v) + " is not a number of digits from 0 to 15";
+       o.keep = static_cast<int>(n);
+       return {};
+     }},
     {"format", 0, "text|json", "json: one JSON object a line per input instead of\ntext",
      [](Options& o, ParseState&, const std::string& v, const OptionRow&) -> std::string {
        if (v != "json" && v != "text") return "--format: use --format=text or --format=json";
        o.json = v == "json";
        return {};
      }},
-    {"dictionary", 0, "FILE", "the word list, one word a line (default\n/usr/share/dict/words)",
+    {"dictionary", 0, "FILE",
+     "the word list: one word a line, or a word, a tab\nor blank and how often it is used "
+     "(default: the\ncommon English words shipped with the program)",
      [](Options& o, ParseState&, const std::string& v, const OptionRow& self) -> std::string {
        if (v.empty()) return needs_value(self);
        o.dictionary_path = v;
        return {};
      }},
+    {"names", 0, nullptr, "proper names are words too (ANN, BOB, ...)",
+     [](Options& o, ParseState&, const std::string&, const OptionRow&) {
+       o.names = true;
+       return std::string();
+     }},
+    {"exclude", 0, "FILE",
+     "never offer the words of FILE, one a line, beside\nthe offensive words shipped (may be "
+     "given again)",
+     [](Options& o, ParseState&, const std::string& v, const OptionRow& self) -> std::string {
+       if (v.empty()) return needs_value(self);
+       o.excluded.push_back(v);
+       return {};
+     }},
+    {"no-exclude", 0, nullptr, "offer the offensive words shipped too",
+     [](Options& o, ParseState&, const std::string&, const OptionRow&) {
+       o.no_exclude = true;
+       return std::string();
+     }},
     {"words", 0, nullptr,
-     "window: mark the results that read as dictionary\nwords; F6 jumps to the next page that "
+     "window: mark the results that read as common\nwords; F6 jumps to the next page that "
      "holds one",
      [](Options& o, ParseState&, const std::string&, const OptionRow&) {
        o.words = true;
        return std::string();
      }},
     {"keypad", 0, "classic|modern",
-     "classic (default: no Q or Z, three letters a key)\nor modern (Q on 7, Z on 9, as on "
-     "today's\ntelephones)",
-     [](Options& o, ParseState&, const std::string& v, const OptionRow&) -> std::string {
+     "classic (no Q or Z, three letters a key; the\ndefault but for --spell) or modern (Q on 7, "
+     "Z on\n9, as on today's telephones; the default of\n--spell)",
+     [](Options& o, ParseState& state, const std::string& v, const OptionRow&) -> std::string {
        o.keypad = keypad_named(v);
+       state.keypad_given = true;
        if (o.keypad == nullptr)
          return "--keypad: unknown keypad " + quoted(v) + "; use classic or modern";
        return {};
@@ -387,6 +422,7 @@ ParseResult parse_options(const std::vector<std::string>& args) {
     return fail("--renderer is for the window, not --headless");
   if (int{o.to_words.has_value()} + int{o.to_number.has_value()} + int{o.spell.has_value()} > 1)
     return fail("give one of --to-words, --to-number and --spell");
+  if (o.spell && !state.keypad_given) o.keypad = &ModernKeypad;
   return ParseResult{o, {}};
 }
 

@@ -25,9 +25,15 @@ struct Options {
   std::optional<std::string> to_number;  // --to-number=WORD, already checked
   std::optional<std::string> spell;      // --spell=NUMBER, checked later
   // The three take "-" for many inputs from standard input, one a line.
+  // The window and --to-words start on the classic keypad of the original; --spell on today's,
+  // unless --keypad says otherwise.
   const Keypad* keypad = &ClassicKeypad;
-  std::string dictionary_path = "/usr/share/dict/words";
-  std::size_t limit = 20;  // --spell: the spellings given at most; 0 for all
+  std::string dictionary_path;        // --dictionary=FILE; empty: the word list shipped
+  bool names = false;                 // --names: proper names too
+  std::vector<std::string> excluded;  // --exclude=FILE, each of them
+  bool no_exclude = false;            // --no-exclude: not the list shipped
+  std::optional<int> keep;            // --keep=N; none: by the number's length
+  std::size_t limit = 20;             // --spell: the spellings given at most; 0 for all
   bool json = false;       // --format=json
   bool words = false;      // --words: dictionary words marked on the result pages
 

@@ -2,22 +2,21 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unordered_set>
 
 namespace ks {
 
-std::uint64_t Dictionary::digit_key(std::string_view digits) {
-  std::uint64_t key = 1;
-  for (char d : digits) key = key << 4 | static_cast<std::uint64_t>(d - '0');
-  return key;
-}
+namespace {
 
-Dictionary::Dictionary(const Keypad& keypad, std::string_view text) : keypad_(&keypad) {
-  letters_.reserve(text.size());
-  char digits[MaxWordLength];
+// Calls `take` with each line of the text, without its line end.
+template <class Take>
+void each_line(std::string_view text, Take take) {
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
@@ -25,61 +24,249 @@ Dictionary::Dictionary(const Keypad& keypad, std::string_view text) : keypad_(&k
     std::string_view line = text.substr(start, end - start);
     start = end + 1;
     if (line.ends_with('\r')) line.remove_suffix(1);
-    if (line.size() < MinWordLength || line.size() > MaxWordLength) continue;
-
-    const std::size_t offset = letters_.size();
-    bool word = true;
-    for (std::size_t i = 0; i < line.size() && word; ++i) {
-      char c = line[i];
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-      word = c >= 'A' && c <= 'Z' && keypad.carries(c);
-      if (word) {
-        letters_ += c;
-        digits[i] = keypad.letter_digit(c);
-      }
-    }
-    if (!word) {
-      letters_.resize(offset);
-      continue;
-    }
-    words_.push_back({digit_key({digits, line.size()}), static_cast<std::uint32_t>(offset),
-                      static_cast<std::uint32_t>(line.size())});
+    take(line);
   }
-
-  auto text_of = [this](const Word& w) { return letters(w); };
-  std::sort(words_.begin(), words_.end(), [&](const Word& a, const Word& b) {
-    return a.digits != b.digits ? a.digits < b.digits : text_of(a) < text_of(b);
-  });
-  words_.erase(std::unique(words_.begin(), words_.end(),
-                           [&](const Word& a, const Word& b) {
-                             return a.digits == b.digits && text_of(a) == text_of(b);
-                           }),
-               words_.end());
 }
 
-std::optional<Dictionary> Dictionary::load(const Keypad& keypad, const std::string& path,
+// "word", "word<TAB>count" or "word count": the word, and the count or -1 for none. An empty word
+// when the line is none of these.
+std::pair<std::string_view, double> word_and_count(std::string_view line) {
+  const std::size_t gap = line.find_first_of("\t ");
+  if (gap == std::string_view::npos) return {line, -1};
+  std::string_view count = line.substr(gap + 1);
+  const std::size_t first = count.find_first_not_of("\t ");
+  const std::size_t last = count.find_last_not_of("\t ");
+  if (first == std::string_view::npos) return {line.substr(0, gap), -1};
+  count = count.substr(first, last - first + 1);
+  double value = 0;
+  const auto [end, ec] = std::from_chars(count.data(), count.data() + count.size(), value,
+                                         std::chars_format::fixed);
+  if (ec != std::errc() || end != count.data() + count.size() || !(value >= 0)) return {};
+  return {line.substr(0, gap), value};
+}
+
+// An excluded entry's letters, upper-cased, blanks and hyphens dropped; empty when it is a comment
+// or holds anything else.
+std::string excluded_letters(std::string_view line) {
+  std::string letters;
+  if (line.starts_with('#')) return letters;
+  for (char c : line) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c >= 'A' && c <= 'Z') {
+      letters += c;
+    } else if (c != ' ' && c != '-' && c != '\t') {
+      return {};
+    }
+  }
+  return letters;
+}
+
+std::unordered_set<std::string> excluded_set(std::string_view exclude) {
+  std::unordered_set<std::string> set;
+  each_line(exclude, [&](std::string_view line) {
+    if (std::string letters = excluded_letters(line); !letters.empty()) set.insert(std::move(letters));
+  });
+  return set;
+}
+
+std::uint64_t joint_key(Dictionary::WordId first, Dictionary::WordId second) {
+  return std::uint64_t{first} << 32 | second;
+}
+
+}  // namespace
+
+bool is_short_word(std::string_view w) {
+  static constexpr std::string_view kShortWords[] = {
+      "A",  "I",  "AM", "AN", "AS", "AT", "BE", "BY", "DO", "GO", "HE", "HI", "IF", "IN", "IS",
+      "IT", "ME", "MY", "NO", "OF", "OH", "OK", "ON", "OR", "SO", "TO", "UP", "US", "WE"};
+  return std::find(std::begin(kShortWords), std::end(kShortWords), w) != std::end(kShortWords);
+}
+
+bool is_function_word(std::string_view w) {
+  // Pronouns, determiners, conjunctions, prepositions and auxiliary verbs: the closed classes of
+  // English, in byte order.
+  static constexpr std::string_view kFunctionWords[] = {
+      "ABOUT",   "ABOVE",    "ACROSS",   "AFTER",   "AGAINST", "ALONG",    "ALSO",
+      "ALTHOUGH", "AMONG",   "AND",      "ANY",     "ARE",     "AROUND",   "BECAUSE",
+      "BEEN",    "BEFORE",   "BEHIND",   "BEING",   "BELOW",   "BENEATH",  "BESIDE",
+      "BETWEEN", "BEYOND",   "BOTH",     "BUT",     "COULD",   "DID",      "DOES",
+      "DURING",  "EACH",     "EITHER",   "EVERY",   "EXCEPT",  "FOR",      "FROM",
+      "HAD",     "HAS",      "HENCE",    "HER",     "HERS",    "HERSELF",  "HIM",
+      "HIMSELF", "HIS",      "HOW",      "INTO",    "ITS",     "ITSELF",   "MIGHT",
+      "MUST",    "MYSELF",   "NEITHER",  "NOR",     "NOT",     "ONTO",     "OUR",
+      "OURS",    "OURSELVES", "SHALL",   "SHE",     "SHOULD",  "SINCE",    "SUCH",
+      "THAN",    "THAT",     "THE",      "THEIR",   "THEIRS",  "THEM",     "THEMSELVES",
+      "THEN",    "THESE",    "THEY",     "THIS",    "THOSE",   "THOUGH",   "THROUGH",
+      "THRU",    "THUS",     "TOWARD",   "TOWARDS", "UNDER",   "UNLESS",   "UNTIL",
+      "UNTO",    "UPON",     "VERY",     "VIA",     "WAS",     "WERE",     "WHAT",
+      "WHEN",    "WHERE",    "WHEREAS",  "WHETHER", "WHICH",   "WHILE",    "WHO",
+      "WHOM",    "WHOSE",    "WHY",      "WITH",    "WITHIN",  "WITHOUT",  "WOULD",
+      "YET",     "YOU",      "YOUR",     "YOURS",   "YOURSELF"};
+  return std::binary_search(std::begin(kFunctionWords), std::end(kFunctionWords), w);
+}
+
+std::uint64_t Dictionary::digit_key(std::string_view digits) {
+  std::uint64_t key = 1;
+  for (char d : digits) key = key << 4 | static_cast<std::uint64_t>(d - '0');
+  return key;
+}
+
+Dictionary::Dictionary(const Keypad& keypad, std::string_view words) : keypad_(&keypad) {
+  index(words, {});
+}
+
+Dictionary::Dictionary(const Keypad& keypad, const WordLists& lists) : keypad_(&keypad) {
+  index(lists.words, lists.exclude);
+  join(lists.pairs, lists.exclude);
+}
+
+void Dictionary::index(std::string_view text, std::string_view exclude) {
+  const std::unordered_set<std::string> excluded = excluded_set(exclude);
+  letters_.reserve(text.size() / 2);
+  std::vector<double> counts;
+  double total = 0;
+  bool counted = false;
+  char digits[MaxWordLength];
+  each_line(text, [&](std::string_view line) {
+    const auto [word, count] = word_and_count(line);
+    if (word.empty() || word.size() > MaxWordLength) return;
+    const std::size_t offset = letters_.size();
+    for (std::size_t i = 0; i < word.size(); ++i) {
+      char c = word[i];
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      if (c < 'A' || c > 'Z' || !keypad_->carries(c)) {
+        letters_.resize(offset);
+        return;
+      }
+      letters_ += c;
+      digits[i] = keypad_->letter_digit(c);
+    }
+    const std::string_view upper(letters_.data() + offset, word.size());
+    if ((word.size() < MinWordLength && !is_short_word(upper)) ||
+        (!excluded.empty() && excluded.contains(std::string(upper)))) {
+      letters_.resize(offset);
+      return;
+    }
+    if (count >= 0) {
+      counted = true;
+      total += count;
+    }
+    words_.push_back({digit_key({digits, word.size()}), static_cast<std::uint32_t>(offset),
+                      static_cast<std::uint8_t>(word.size()), false, 0});
+    counts.push_back(count);
+  });
+
+  // The shipped lists come in this order already; other lists are sorted.
+  auto text_of = [this](const Word& w) { return letters(w); };
+  auto before = [&](const Word& a, const Word& b) {
+    return a.digits != b.digits ? a.digits < b.digits : text_of(a) < text_of(b);
+  };
+  std::vector<std::uint32_t> order(words_.size());
+  for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  if (!std::is_sorted(words_.begin(), words_.end(), before))
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return before(words_[a], words_[b]); });
+
+  // Duplicates once, their counts added; then each word's cost from its share of all uses.
+  std::vector<Word> sorted;
+  std::vector<double> sorted_counts;
+  sorted.reserve(words_.size());
+  for (const std::uint32_t i : order) {
+    const double count = counts[i];
+    if (!sorted.empty() && sorted.back().digits == words_[i].digits &&
+        text_of(sorted.back()) == text_of(words_[i])) {
+      if (count > 0) sorted_counts.back() = std::max(sorted_counts.back(), 0.0) + count;
+      continue;
+    }
+    sorted.push_back(words_[i]);
+    sorted_counts.push_back(count);
+  }
+  for (std::size_t i = 0; i < sorted.size(); ++i) {
+    Word& w = sorted[i];
+    double zipf = kPlainListZipf;
+    if (counted) zipf = std::log10(std::max(sorted_counts[i], 0.5) / std::max(total, 1.0) * 1e9);
+    w.common = zipf >= kCommonZipf;
+    const double rarity = std::max(0.0, kCommonZipfStep - zipf) * kRarityCost +
+                          std::clamp(kTopZipf - zipf, 0.0, kTopZipf - kCommonZipfStep) *
+                              kTieRarityCost;
+    const double cost = kWordCost + (w.long_word() ? 0 : kShortWordCost) +
+                        (is_function_word(letters(w)) ? kFunctionWordCost : 0) + std::round(rarity);
+    w.cost = static_cast<std::uint16_t>(std::min(cost, 65535.0));
+  }
+  words_ = std::move(sorted);
+}
+
+void Dictionary::join(std::string_view pairs, std::string_view exclude) {
+  each_line(pairs, [&](std::string_view line) {
+    const std::size_t gap = line.find(' ');
+    if (gap == std::string_view::npos) return;
+    const Word* first = find(line.substr(0, gap));
+    const Word* second = find(line.substr(gap + 1));
+    if (first != nullptr && second != nullptr) joints_.push_back({joint_key(id(*first), id(*second)), Joint::Pair});
+  });
+  // Two words whose letters together are excluded: every way to cut the excluded word in two.
+  for (const std::string& letters : excluded_set(exclude))
+    for (std::size_t cut = 1; cut < letters.size(); ++cut) {
+      const Word* first = find(std::string_view(letters).substr(0, cut));
+      const Word* second = find(std::string_view(letters).substr(cut));
+      if (first != nullptr && second != nullptr)
+        joints_.push_back({joint_key(id(*first), id(*second)), Joint::Excluded});
+    }
+  // Excluded before Pair for the same two words, so that the first of each key is the one kept.
+  std::sort(joints_.begin(), joints_.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first < b.first : a.second > b.second;
+  });
+  joints_.erase(std::unique(joints_.begin(), joints_.end(),
+                            [](const auto& a, const auto& b) { return a.first == b.first; }),
+                joints_.end());
+}
+
+Dictionary::Joint Dictionary::joint(WordId first, WordId second) const {
+  const std::uint64_t key = joint_key(first, second);
+  const auto found = std::lower_bound(joints_.begin(), joints_.end(), key,
+                                      [](const auto& j, std::uint64_t k) { return j.first < k; });
+  return found != joints_.end() && found->first == key ? found->second : Joint::Plain;
+}
+
+std::optional<Dictionary> Dictionary::load(const Keypad& keypad, const Files& files,
                                            std::string& error) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    error = "cannot read the dictionary '" + path + "': it is a folder";
+  auto read = [&](const std::vector<std::string>& paths, std::string& text) {
+    for (const std::string& path : paths) {
+      std::error_code ec;
+      if (std::filesystem::is_directory(path, ec)) {
+        error = "cannot read the word list '" + path + "': it is a folder";
+        return false;
+      }
+      std::ifstream file(path, std::ios::binary);
+      if (!file) {
+        error = "cannot read the word list '" + path + "': " + std::strerror(errno);
+        return false;
+      }
+      std::ostringstream content;
+      content << file.rdbuf();
+      if (file.bad()) {
+        error = "cannot read the word list '" + path + "'";
+        return false;
+      }
+      text += content.view();
+      if (!text.empty() && !text.ends_with('\n')) text += '\n';
+    }
+    return true;
+  };
+  WordLists lists;
+  if (!read(files.words, lists.words) || !read(files.pairs, lists.pairs) ||
+      !read(files.exclude, lists.exclude))
     return std::nullopt;
-  }
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    error = "cannot read the dictionary '" + path + "': " + std::strerror(errno);
-    return std::nullopt;
-  }
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (file.bad()) {
-    error = "cannot read the dictionary '" + path + "'";
-    return std::nullopt;
-  }
-  return Dictionary(keypad, text.view());
+  return Dictionary(keypad, lists);
+}
+
+std::optional<Dictionary> Dictionary::load(const Keypad& keypad, const std::string& words_path,
+                                           std::string& error) {
+  return load(keypad, Files{{words_path}, {}, {}}, error);
 }
 
 std::span<const Dictionary::Word> Dictionary::dialling(std::string_view digits) const {
-  if (digits.size() < MinWordLength || digits.size() > MaxWordLength) return {};
+  if (digits.empty() || digits.size() > MaxWordLength) return {};
   const std::uint64_t key = digit_key(digits);
   const auto first = std::partition_point(words_.begin(), words_.end(),
                                           [key](const Word& w) { return w.digits < key; });
@@ -88,16 +275,16 @@ std::span<const Dictionary::Word> Dictionary::dialling(std::string_view digits) 
   return {first, last};
 }
 
-bool Dictionary::contains(std::string_view word) const {
+const Dictionary::Word* Dictionary::find(std::string_view word) const {
   char digits[MaxWordLength];
-  if (word.size() < MinWordLength || word.size() > MaxWordLength) return false;
+  if (word.empty() || word.size() > MaxWordLength) return nullptr;
   for (std::size_t i = 0; i < word.size(); ++i) {
-    if (word[i] < 'A' || word[i] > 'Z' || !keypad_->carries(word[i])) return false;
+    if (word[i] < 'A' || word[i] > 'Z' || !keypad_->carries(word[i])) return nullptr;
     digits[i] = keypad_->letter_digit(word[i]);
   }
   for (const Word& w : dialling({digits, word.size()}))
-    if (letters(w) == word) return true;
-  return false;
+    if (letters(w) == word) return &w;
+  return nullptr;
 }
 
 }  // namespace ks

@@ -1,6 +1,7 @@
 #pragma once
-// A word list, indexed by the digits its words dial on one keypad, for finding the dictionary
-// words among a number's letter combinations and for spelling numbers with words.
+// A word list, indexed by the digits its words dial on one keypad, for finding the words among a
+// number's letter combinations and for spelling numbers with words. Each word carries what it
+// costs in a spelling, from how common it is: the rarer the word, the dearer.
 
 #include <cstdint>
 #include <optional>
@@ -13,32 +14,91 @@
 
 namespace ks {
 
+// Words of this many letters and more are "long": every spelling needs one.
 inline constexpr std::size_t MinWordLength = 3;
 // Longer words can never stand for part of a number this program takes.
 inline constexpr std::size_t MaxWordLength = 15;
 
+// The one- and two-letter words a spelling may use (A, I, GO, TO, MY ...): any other word that
+// short reads as a stray pair of letters rather than as a word.
+bool is_short_word(std::string_view upper_case_word);
+
+// The words of three letters or more that only join others (AND, BUT, THE, OUR, UNDER ...): in a
+// spelling they read as filler, so they cost as much as a rare word.
+bool is_function_word(std::string_view upper_case_word);
+
+// The parts of a word's cost in a spelling, in hundredths of a point.
+inline constexpr int kWordCost = 300;          // each word, however common
+inline constexpr int kShortWordCost = 50;      // more for a word of one or two letters
+inline constexpr int kFunctionWordCost = 150;  // more for a function word
+// Each step down the Zipf scale (log10 of a word's uses in a billion words, 3 for once in a
+// million) costs kRarityCost below kCommonZipfStep: past that (300 in a million words), words are
+// all about as common as words can be, and each step down only breaks ties, up to kTopZipf.
+inline constexpr int kRarityCost = 120;
+inline constexpr int kTieRarityCost = 10;
+inline constexpr double kCommonZipfStep = 5.5;
+inline constexpr double kTopZipf = 7.5;
+// How common a word of a list without counts is taken to be, on the Zipf scale: log10 of its
+// uses in a billion words.
+inline constexpr double kPlainListZipf = 4.0;
+// Words at least this common (twice in a million words) count as common for the marks.
+inline constexpr double kCommonZipf = 3.3;
+inline constexpr int kPairBonus = 100;  // taken off for two words that people say together
+
+// The texts a dictionary is made from.
+struct WordLists {
+  // One word a line, or "word<TAB>count" / "word count" where the count (a number, a fraction
+  // allowed) says how often it is used; words without a count in a list that has counts are taken
+  // as used less than once.
+  std::string words;
+  // "WORD WORD": two words people say together (DOG FOOD).
+  std::string pairs;
+  // One entry a line, never offered: a word, or words whose letters run together are one ("blow
+  // job" is BLOWJOB); '#' begins a comment line.
+  std::string exclude;
+};
+
 class Dictionary {
  public:
-  // One word a line. A line counts when, upper-cased, it is made only of the letters A to Z and
-  // has at least three letters; duplicates after upper-casing count once. Words that the keypad
-  // cannot dial (Q or Z on the classic keypad) or longer than MaxWordLength are kept out of the
-  // index: nothing could ever find them.
-  Dictionary(const Keypad& keypad, std::string_view text);
+  // A line counts when, upper-cased, its word is made only of the letters A to Z, and has at
+  // least three letters or is a short word (is_short_word); duplicates after upper-casing count
+  // once, their counts added. Words that the keypad cannot dial (Q or Z on the classic keypad),
+  // longer than MaxWordLength or excluded are kept out of the index: nothing could ever find them.
+  Dictionary(const Keypad& keypad, std::string_view words);
+  Dictionary(const Keypad& keypad, const WordLists& lists);
 
-  // The file's words, or nullopt with `error` saying why the file could not be read.
-  static std::optional<Dictionary> load(const Keypad& keypad, const std::string& path,
+  // The files' words, pairs and exclusions (each list of paths read one after the other), or
+  // nullopt with `error` saying which file could not be read and why.
+  struct Files {
+    std::vector<std::string> words, pairs, exclude;
+  };
+  static std::optional<Dictionary> load(const Keypad& keypad, const Files& files,
+                                        std::string& error);
+  static std::optional<Dictionary> load(const Keypad& keypad, const std::string& words_path,
                                         std::string& error);
 
-  // Every indexed word that dials these digits ('2' to '9'), in byte order.
   struct Word {
     std::uint64_t digits;  // the digits as packed by digit_key
     std::uint32_t offset;  // into the letters of all words
-    std::uint32_t length;
+    std::uint8_t length;
+    bool common;         // at least kCommonZipf
+    std::uint16_t cost;  // in a spelling, in hundredths of a point (kWordCost and the rest)
+    bool long_word() const { return length >= MinWordLength; }
   };
+  using WordId = std::uint32_t;
+
+  // Every indexed word that dials these digits ('2' to '9'), in byte order.
   std::span<const Word> dialling(std::string_view digits) const;
   std::string_view letters(const Word& w) const { return {letters_.data() + w.offset, w.length}; }
-  // True when the upper-case letters are a word of the index.
-  bool contains(std::string_view word) const;
+  WordId id(const Word& w) const { return static_cast<WordId>(&w - words_.data()); }
+  // The word of the index with these upper-case letters, or nullptr.
+  const Word* find(std::string_view word) const;
+  bool contains(std::string_view word) const { return find(word) != nullptr; }
+
+  // What standing next to each other does to two words: a pair that people say together costs
+  // kPairBonus less; a pair whose letters together are an excluded word is never offered.
+  enum class Joint : std::uint8_t { Plain, Pair, Excluded };
+  Joint joint(WordId first, WordId second) const;
 
   std::size_t size() const { return words_.size(); }  // words in the index
   std::span<const Word> all() const { return words_; }
@@ -48,9 +108,14 @@ class Dictionary {
   static std::uint64_t digit_key(std::string_view digits);
 
  private:
+  void index(std::string_view words, std::string_view exclude);
+  void join(std::string_view pairs, std::string_view exclude);
+
   const Keypad* keypad_;
   std::string letters_;
   std::vector<Word> words_;  // by digits, then by letters
+  // (first << 32 | second, joint), sorted by the key.
+  std::vector<std::pair<std::uint64_t, Joint>> joints_;
 };
 
 }  // namespace ks

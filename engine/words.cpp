@@ -1,12 +1,11 @@
 #include "engine/words.hpp"
 
+#include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <queue>
-#include <span>
 
 namespace ks {
 namespace {
@@ -15,19 +14,9 @@ bool is_letter(char c) {
   return c >= 'A' && c <= 'Z';
 }
 
-// The letters text[begin, end) of an 8-byte text, as one number (the same for the same letters).
-std::uint64_t stretch_of(std::uint64_t text, int begin, int end) {
-  const int length = end - begin;
-  const std::uint64_t mask = length >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << 8 * length) - 1;
-  if constexpr (std::endian::native == std::endian::little)
-    return text >> 8 * begin & mask;
-  else
-    return text >> 8 * (SlotSize - end) & mask;
-}
-
-// The dictionary's words for each stretch [begin, end) of a result text, as numbers to compare
-// the text's stretch with. The results of one conversion dial the same digits at every place, so
-// the words of each stretch are looked up once for as long as the digits stay the same.
+// The common words of each stretch [begin, end) of a result text. The results of one conversion
+// dial the same digits at every place, so the words of each stretch are looked up once for as
+// long as the digits stay the same.
 class StretchWords {
  public:
   explicit StretchWords(const Dictionary& d) : dictionary_(d) {}
@@ -37,78 +26,67 @@ class StretchWords {
     if (std::memcmp(digits, digits_, SlotSize) == 0) return;
     std::memcpy(digits_, digits, SlotSize);
     for (auto& row : known_) row.fill(false);
-    starts_known_.fill(false);
   }
 
-  // False when no word of any stretch from `begin` to the end of the text begins with the text's
-  // letters at begin: the run from there cannot split into words. One look rules out most texts.
-  bool may_start(std::uint64_t text, int begin) {
-    const std::size_t b = static_cast<std::size_t>(begin);
-    std::vector<std::uint64_t>& starts = starts_[b];
-    if (!starts_known_[b]) {
-      starts.clear();
-      for (int end = begin + static_cast<int>(MinWordLength); end <= EntryLength; ++end) {
-        if (digits_[end - 1] == '\0') break;
-        has(text, begin, end);  // looks the stretch up
-        // A stretch's letters stand first letter lowest on a little-endian machine, last letter
-        // lowest on a big-endian one.
-        const int drop = std::endian::native == std::endian::little
-                             ? 0
-                             : 8 * (end - begin - static_cast<int>(MinWordLength));
-        for (const std::uint64_t w : words_[b][static_cast<std::size_t>(end)])
-          starts.push_back(w >> drop & 0xFFFFFF);
-      }
-      starts_known_[b] = true;
-    }
-    const std::uint64_t head = stretch_of(text, begin, begin + static_cast<int>(MinWordLength));
-    for (const std::uint64_t s : starts)
-      if (s == head) return true;
-    return false;
-  }
-
-  bool has(std::uint64_t text, int begin, int end) {
+  const std::vector<const Dictionary::Word*>& at(int begin, int end) {
     const std::size_t b = static_cast<std::size_t>(begin), e = static_cast<std::size_t>(end);
-    std::vector<std::uint64_t>& words = words_[b][e];
+    std::vector<const Dictionary::Word*>& words = words_[b][e];
     if (!known_[b][e]) {
       words.clear();
       for (const Dictionary::Word& w :
-           dictionary_.dialling(std::string_view(digits_ + begin, e - b))) {
-        char placed[SlotSize] = {};
-        std::memcpy(placed + begin, dictionary_.letters(w).data(), e - b);
-        std::uint64_t v;
-        std::memcpy(&v, placed, sizeof v);
-        words.push_back(stretch_of(v, begin, end));
-      }
+           dictionary_.dialling(std::string_view(digits_ + begin, e - b)))
+        if (w.common) words.push_back(&w);
       known_[b][e] = true;
     }
-    const std::uint64_t stretch = stretch_of(text, begin, end);
-    for (const std::uint64_t w : words)
-      if (w == stretch) return true;
-    return false;
+    return words;
   }
 
  private:
   const Dictionary& dictionary_;
   char digits_[SlotSize] = {};
   std::array<std::array<bool, SlotSize + 1>, SlotSize> known_{};
-  std::array<std::array<std::vector<std::uint64_t>, SlotSize + 1>, SlotSize> words_{};
-  std::array<bool, SlotSize> starts_known_{};
-  std::array<std::vector<std::uint64_t>, SlotSize> starts_{};
+  std::array<std::array<std::vector<const Dictionary::Word*>, SlotSize + 1>, SlotSize> words_{};
 };
 
-// True when text[begin, end), all letters the keypad carries, splits into words of at least
-// three letters.
-bool splits_into_words(StretchWords& words, std::uint64_t text, int begin, int end) {
-  if (end - begin < static_cast<int>(MinWordLength)) return false;
-  if (!words.may_start(text, begin)) return false;
-  unsigned reached = 1;  // bit k: text[begin, begin + k) splits into words
-  for (int j = begin + static_cast<int>(MinWordLength); j <= end; ++j)
-    for (int i = begin; i + static_cast<int>(MinWordLength) <= j; ++i)
-      if ((reached >> (i - begin) & 1) != 0 && words.has(text, i, j)) {
-        reached |= 1u << (j - begin);
-        break;
+// How the run of letters text[begin, end) splits into common words: not at all, only into words
+// of one or two letters, or with a word of three letters or more.
+enum class Split { None, Short, Long };
+
+Split split_run(const Dictionary& dictionary, StretchWords& stretches, const char* text, int begin,
+                int end) {
+  // reached[j]: the last words of the splits of text[begin, j), each with whether a long word is
+  // among them. A word follows another unless the two together are an excluded word.
+  struct Reach {
+    Dictionary::WordId last;
+    bool long_seen;
+  };
+  std::array<std::vector<Reach>, SlotSize + 1> reached;
+  for (int j = begin + 1; j <= end; ++j)
+    for (int i = begin; i < j; ++i) {
+      if (i > begin && reached[static_cast<std::size_t>(i)].empty()) continue;
+      for (const Dictionary::Word* w : stretches.at(i, j)) {
+        if (std::memcmp(dictionary.letters(*w).data(), text + i, static_cast<std::size_t>(j - i)))
+          continue;
+        const Dictionary::WordId id = dictionary.id(*w);
+        std::vector<Reach>& here = reached[static_cast<std::size_t>(j)];
+        auto reach = [&](bool long_seen) {
+          long_seen = long_seen || w->long_word();
+          for (const Reach& r : here)
+            if (r.last == id && r.long_seen == long_seen) return;
+          here.push_back({id, long_seen});
+        };
+        if (i == begin) {
+          reach(false);
+        } else {
+          for (const Reach& r : reached[static_cast<std::size_t>(i)])
+            if (dictionary.joint(r.last, id) != Dictionary::Joint::Excluded) reach(r.long_seen);
+        }
       }
-  return (reached >> (end - begin) & 1) != 0;
+    }
+  Split split = Split::None;
+  for (const Reach& r : reached[static_cast<std::size_t>(end)])
+    split = r.long_seen ? Split::Long : std::max(split, Split::Short);
+  return split;
 }
 
 }  // namespace
@@ -116,22 +94,21 @@ bool splits_into_words(StretchWords& words, std::uint64_t text, int begin, int e
 std::vector<std::uint8_t> mark_words(const Dictionary& dictionary, const ResultList& list) {
   const Keypad& keypad = dictionary.keypad();
   std::vector<std::uint8_t> marks(static_cast<std::size_t>(std::max<int>(list.count, 0)));
-  StretchWords words(dictionary);
+  StretchWords stretches(dictionary);
   for (int i = 1; i <= list.count; ++i) {
     char text[SlotSize + 1] = {};
     std::memcpy(text, list.slot(i), SlotSize);
     char digits[SlotSize] = {};
-    bool runs = false, all_words = true;
+    bool all_carried = true;
     for (int p = 0; p < EntryLength && text[p] != '\0'; ++p)
       if (is_letter(text[p])) {
-        runs = true;
         digits[p] = keypad.letter_digit(text[p]);
         // A letter that no key carries dials nothing: its run cannot be words.
-        all_words = all_words && keypad.carries(text[p]);
+        all_carried = all_carried && keypad.carries(text[p]);
       }
-    words.dial(digits);
-    std::uint64_t word;
-    std::memcpy(&word, text, sizeof word);
+    if (!all_carried) continue;
+    stretches.dial(digits);
+    bool runs = false, all_words = true, long_word = false;
     for (int p = 0; p < EntryLength && text[p] != '\0' && all_words;) {
       if (!is_letter(text[p])) {
         ++p;
@@ -139,10 +116,13 @@ std::vector<std::uint8_t> mark_words(const Dictionary& dictionary, const ResultL
       }
       int q = p;
       while (q < EntryLength && is_letter(text[q])) ++q;
-      all_words = splits_into_words(words, word, p, q);
+      const Split split = split_run(dictionary, stretches, text, p, q);
+      runs = true;
+      all_words = split != Split::None;
+      long_word = long_word || split == Split::Long;
       p = q;
     }
-    marks[static_cast<std::size_t>(i - 1)] = runs && all_words;
+    marks[static_cast<std::size_t>(i - 1)] = runs && all_words && long_word;
   }
   return marks;
 }
@@ -176,29 +156,77 @@ std::optional<TypedNumber> parse_typed_number(std::string_view text, std::string
   return n;
 }
 
+int default_kept_digits(std::string_view digits) {
+  if (digits.size() >= 11 && digits[0] == '1') return 4;
+  return digits.size() == 10 ? 3 : 0;
+}
+int default_kept_digits(const TypedNumber& number) {
+  return default_kept_digits(number.digits);
+}
+
+std::optional<std::string> number_of_spelling(const Keypad& keypad, std::string_view text,
+                                              std::string& error) {
+  // The digits and letters, and the separators before each of them and after the last.
+  std::string symbols;
+  std::vector<std::string> gaps(1);
+  for (const char c : text) {
+    const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    if ((c >= '0' && c <= '9') || is_letter(upper)) {
+      symbols += upper;
+      gaps.emplace_back();
+    } else if (c != '\0' && std::strchr("-.()+ ", c) != nullptr) {
+      gaps.back() += c;
+    } else {
+      char shown[8];
+      const unsigned char u = static_cast<unsigned char>(c);
+      std::snprintf(shown, sizeof shown, u >= 0x20 && u < 0x7F ? "%c" : "\\x%02X", u);
+      error = std::string("'") + shown +
+              "' is not allowed in a spelled number; use up to 15 digits and letters, with - . ( "
+              ") + or blanks between";
+      return std::nullopt;
+    }
+  }
+  if (symbols.empty() || symbols.size() > MaxSpellDigits) {
+    error = "the spelled number has " + std::to_string(symbols.size()) +
+            " digits and letters; use 1 to 15, with - . ( ) + or blanks between";
+    return std::nullopt;
+  }
+  std::string digits;
+  for (const char c : symbols) digits += is_letter(c) ? keypad.number_of(c) : c;
+  const std::size_t keep = static_cast<std::size_t>(default_kept_digits(digits));
+  std::string out;
+  for (std::size_t i = 0; i < keep; ++i) out += gaps[i] + digits[i];
+  if (digits.size() - keep == 7) {
+    const std::string& joint = gaps[keep];
+    out += keep > 0 && joint.empty() ? "-" : joint;
+    out += digits.substr(keep, 3) + '-' + digits.substr(keep + 3);
+  } else {
+    for (std::size_t i = keep; i < digits.size(); ++i) out += gaps[i] + digits[i];
+  }
+  return out + gaps.back();
+}
+
 namespace {
 
-constexpr int kMaxWords = MaxSpellDigits / MinWordLength;
+constexpr int kUnreachable = std::numeric_limits<int>::max() / 4;
 
 std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
   return a > std::numeric_limits<std::uint64_t>::max() - b
              ? std::numeric_limits<std::uint64_t>::max()
              : a + b;
 }
-std::uint64_t saturating_mul(std::uint64_t a, std::uint64_t b) {
-  if (a != 0 && b > std::numeric_limits<std::uint64_t>::max() / a)
-    return std::numeric_limits<std::uint64_t>::max();
-  return a * b;
-}
 
-enum class Token : std::uint8_t { None, Digit, Word };
+enum class Token : std::uint8_t { None, Kept, Digit, Word };
 
 // What stands between two tokens of a spelling, given the separators typed between them.
 std::string join(const std::string& gap, Token before, Token after) {
-  const bool digit_before = before == Token::Digit, digit_after = after == Token::Digit;
+  const bool digit_before = before == Token::Digit || before == Token::Kept;
+  const bool digit_after = after == Token::Digit;
   if (before == Token::None) return digit_after ? gap : std::string();
   if (after == Token::None) return digit_before ? gap : std::string();
   if (digit_before && digit_after) return gap;
+  // The kept digits keep the user's own punctuation after them: "(212) GOT-JUNK".
+  if (before == Token::Kept) return gap.empty() ? "-" : gap;
   std::string out;
   if (digit_before && gap.find(')') != std::string::npos) out += ')';
   out += '-';
@@ -206,104 +234,237 @@ std::string join(const std::string& gap, Token before, Token after) {
   return out;
 }
 
+// Drops each parenthesis whose partner went into a word, so that none is left open.
+std::string balanced(std::string text) {
+  std::vector<std::size_t> open;
+  std::vector<bool> drop(text.size(), false);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '(') {
+      open.push_back(i);
+    } else if (text[i] == ')') {
+      if (open.empty())
+        drop[i] = true;
+      else
+        open.pop_back();
+    }
+  }
+  for (const std::size_t i : open) drop[i] = true;
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!drop[i]) out += text[i];
+  return out;
+}
+
+// The spellings of a number as paths through its digits: at each place a digit stays, or a word
+// of the dictionary stands for the digits from there. What a step costs depends on the step before
+// it (a run of digits begun or continued, two words said together), so the search keeps that in
+// its state; the cheapest finish from every state is worked out first, back from the end, so that
+// the best-first search never takes a step it must undo.
 class Speller {
  public:
-  Speller(const Dictionary& dictionary, const TypedNumber& number)
-      : dictionary_(dictionary), number_(number), n_(static_cast<int>(number.digits.size())) {
-    for (int i = 0; i < n_; ++i)
-      for (int length = static_cast<int>(MinWordLength); i + length <= n_; ++length)
-        words_[i][length] = dictionary.dialling(
-            std::string_view(number.digits)
-                .substr(static_cast<std::size_t>(i), static_cast<std::size_t>(length)));
-    // count_[i][d][w]: the ways to spell digits i to the end leaving d digits and using w words.
-    count_[n_][0][0] = 1;
-    for (int i = n_ - 1; i >= 0; --i)
-      for (int d = 0; d <= n_ - i; ++d)
-        for (int w = 0; w <= kMaxWords; ++w) {
-          std::uint64_t ways = d > 0 ? count_[i + 1][d - 1][w] : 0;
-          if (w > 0)
-            for (int length = static_cast<int>(MinWordLength); i + length <= n_; ++length)
-              ways = saturating_add(
-                  ways, saturating_mul(words_[i][length].size(), count_[i + length][d][w - 1]));
-          count_[i][d][w] = ways;
-        }
+  Speller(const Dictionary& dictionary, const TypedNumber& number, int keep)
+      : dictionary_(dictionary),
+        number_(number),
+        keep_(std::clamp(keep, 0, static_cast<int>(number.digits.size()))),
+        size_(static_cast<int>(number.digits.size()) - keep_) {
+    first_at_.assign(static_cast<std::size_t>(size_) + 1, 0);
+    for (int p = 0; p < size_; ++p) {
+      first_at_[static_cast<std::size_t>(p)] = static_cast<int>(occurrences_.size());
+      const std::string_view rest = std::string_view(number.digits).substr(
+          static_cast<std::size_t>(keep_ + p));
+      for (std::size_t length = 1; length <= std::min(rest.size(), MaxWordLength); ++length) {
+        if (rest[length - 1] < '2') break;  // no word dials 0 or 1
+        for (const Dictionary::Word& w : dictionary.dialling(rest.substr(0, length)))
+          occurrences_.push_back({p, p + static_cast<int>(length), &w, dictionary.id(w)});
+      }
+    }
+    first_at_[static_cast<std::size_t>(size_)] = static_cast<int>(occurrences_.size());
+    occurrences_.push_back({size_, size_, nullptr, 0});  // the end of the last list
+
+    // Back from the end: the cheapest finish and the number of finishes of every state.
+    const std::size_t places = static_cast<std::size_t>(size_) + 1;
+    lead_.assign(places, {});
+    after_word_.assign(places * 2, {});
+    word_.assign(occurrences_.size() * 2, {});
+    for (int p = size_; p >= 0; --p) {
+      for (int o = 0; o < static_cast<int>(occurrences_.size()) - 1; ++o)
+        if (occurrences_[static_cast<std::size_t>(o)].end == p)
+          for (const bool long_seen : {false, true}) settle({Kind::Word, o, long_seen});
+      for (const bool long_seen : {false, true}) settle({Kind::AfterWord, p, long_seen});
+      if (p > 0) settle({Kind::Lead, p, false});
+    }
+    settle({Kind::Start, 0, false});
   }
 
-  std::uint64_t total() const {
-    std::uint64_t all = 0;
-    for (int d = 0; d <= n_; ++d)
-      for (int w = 1; w <= kMaxWords; ++w) all = saturating_add(all, count_[0][d][w]);
-    return all;
-  }
+  std::uint64_t total() const { return finish({Kind::Start, 0, false}).count; }
 
-  // The spellings of one rank (d digits left, w words) in byte order, until `out` holds `limit`.
-  // Best first: a partial spelling's text begins every spelling made from it, so taking the
-  // smallest text first gives the finished ones in order.
-  void spell_rank(int digits, int words, std::size_t limit, std::vector<Spelling>& out) const {
+  // The best spellings, cheapest first and then in byte order, until `out` holds `limit` (0: all).
+  void best(std::size_t limit, std::vector<Spelling>& out) const {
+    if (finish({Kind::Start, 0, false}).cost >= kUnreachable) return;
     struct Partial {
+      int f;  // what it has cost so far, and the cheapest finish
+      int cost;
       std::string text;
-      int next, digits_left, words_left;
-      Token last;
-      bool operator>(const Partial& o) const { return text > o.text; }
+      State state;
+      int digits, words;
+      bool done;
+      bool operator>(const Partial& o) const {
+        if (f != o.f) return f > o.f;
+        if (text != o.text) return text > o.text;
+        return !done && o.done;  // a finished spelling before the longer ones it begins
+      }
     };
     std::priority_queue<Partial, std::vector<Partial>, std::greater<>> queue;
-    queue.push({{}, 0, digits, words, Token::None});
+    std::string kept;
+    for (int i = 0; i < keep_; ++i)
+      kept += gap(i) + number_.digits[static_cast<std::size_t>(i)];
+    const State start{Kind::Start, 0, false};
+    queue.push({finish(start).cost, 0, kept, start, keep_, 0, false});
     while (!queue.empty() && (limit == 0 || out.size() < limit)) {
       Partial p = queue.top();
       queue.pop();
-      if (p.next == n_) {
-        if (!p.text.empty() && p.text.back() == '\x01') {
-          p.text.pop_back();
-          out.push_back({std::move(p.text), digits, words});
-        } else {
-          // The separators after the last digit, then once more to be taken as finished.
-          p.text += join(number_.gaps[static_cast<std::size_t>(n_)], p.last, Token::None);
-          p.text += '\x01';
-          queue.push(std::move(p));
-        }
+      if (p.done) {
+        out.push_back({balanced(std::move(p.text)), p.digits, p.words, p.cost});
         continue;
       }
-      const std::string& gap = number_.gaps[static_cast<std::size_t>(p.next)];
-      if (p.digits_left > 0 && count_[p.next + 1][p.digits_left - 1][p.words_left] > 0)
-        queue.push({p.text + join(gap, p.last, Token::Digit) +
-                        number_.digits[static_cast<std::size_t>(p.next)],
-                    p.next + 1, p.digits_left - 1, p.words_left, Token::Digit});
-      if (p.words_left > 0)
-        for (int length = static_cast<int>(MinWordLength); p.next + length <= n_; ++length) {
-          if (count_[p.next + length][p.digits_left][p.words_left - 1] == 0) continue;
-          const std::string joint = p.text + join(gap, p.last, Token::Word);
-          for (const Dictionary::Word& w : words_[p.next][length])
-            queue.push({joint + std::string(dictionary_.letters(w)), p.next + length, p.digits_left,
-                        p.words_left - 1, Token::Word});
+      const Token last = last_token(p.state);
+      const int place = position(p.state);
+      moves(p.state, [&](const State& next, int step, const Occurrence* word) {
+        const int cost = p.cost + step;
+        if (next.kind == Kind::Done) {
+          queue.push({cost, cost, p.text + join(gap(keep_ + size_), last, Token::None), next,
+                      p.digits, p.words, true});
+          return;
         }
+        const int rest = finish(next).cost;
+        if (rest >= kUnreachable) return;
+        const std::string& typed = gap(keep_ + place);
+        if (word == nullptr)
+          queue.push({cost + rest, cost,
+                      p.text + join(typed, last, Token::Digit) +
+                          number_.digits[static_cast<std::size_t>(keep_ + place)],
+                      next, p.digits + 1, p.words, false});
+        else
+          queue.push({cost + rest, cost,
+                      p.text + join(typed, last, Token::Word) +
+                          std::string(dictionary_.letters(*word->word)),
+                      next, p.digits, p.words + 1, false});
+      });
     }
   }
 
-  int size() const { return n_; }
-  std::uint64_t count(int digits, int words) const { return count_[0][digits][words]; }
-
  private:
+  struct Occurrence {
+    int start, end;  // places in the spelled digits
+    const Dictionary::Word* word;
+    Dictionary::WordId id;
+  };
+  // Where a partial spelling stands: at the start (after the kept digits); after digits, before
+  // any word (Lead) or after one (AfterWord); after a word (Word, `at` the occurrence); finished.
+  enum class Kind : std::uint8_t { Start, Lead, AfterWord, Word, Done };
+  struct State {
+    Kind kind;
+    int at;          // a place, or for Word an occurrence
+    bool long_seen;  // a word of three letters or more is in the spelling
+  };
+  struct Finish {
+    int cost = kUnreachable;
+    std::uint64_t count = 0;
+  };
+
+  const std::string& gap(int digit) const { return number_.gaps[static_cast<std::size_t>(digit)]; }
+
+  int position(const State& s) const {
+    return s.kind == Kind::Word ? occurrences_[static_cast<std::size_t>(s.at)].end : s.at;
+  }
+
+  Token last_token(const State& s) const {
+    switch (s.kind) {
+      case Kind::Start:
+        return keep_ > 0 ? Token::Kept : Token::None;
+      case Kind::Word:
+        return Token::Word;
+      default:
+        return Token::Digit;
+    }
+  }
+
+  // Calls visit(next state, what the step costs, the word or nullptr for a digit) for each step
+  // from the state; for the end, next is Done.
+  template <class Visit>
+  void moves(const State& s, Visit visit) const {
+    const int place = position(s);
+    if (place == size_) {
+      if (s.long_seen) visit(State{Kind::Done, 0, true}, 0, nullptr);
+      return;
+    }
+    const bool after_word = s.kind == Kind::Word || s.kind == Kind::AfterWord;
+    const bool in_run = s.kind == Kind::Lead || s.kind == Kind::AfterWord;
+    visit(State{after_word ? Kind::AfterWord : Kind::Lead, place + 1, s.long_seen},
+          kDigitCost + (in_run ? 0 : kDigitRunCost), nullptr);
+    const Dictionary::WordId* before =
+        s.kind == Kind::Word ? &occurrences_[static_cast<std::size_t>(s.at)].id : nullptr;
+    for (int o = first_at_[static_cast<std::size_t>(place)];
+         o < first_at_[static_cast<std::size_t>(place) + 1]; ++o) {
+      const Occurrence& w = occurrences_[static_cast<std::size_t>(o)];
+      int cost = w.word->cost + (s.kind == Kind::AfterWord ? kInnerRunCost : 0);
+      if (before != nullptr) {
+        const Dictionary::Joint joint = dictionary_.joint(*before, w.id);
+        if (joint == Dictionary::Joint::Excluded) continue;
+        if (joint == Dictionary::Joint::Pair) cost -= kPairBonus;
+      }
+      visit(State{Kind::Word, o, s.long_seen || w.word->long_word()}, cost, &w);
+    }
+  }
+
+  // The finish of a state, in the table that holds it.
+  template <class Self>
+  static auto& finish_of(Self& self, const State& s) {
+    const std::size_t at = static_cast<std::size_t>(s.at) * 2 + s.long_seen;
+    switch (s.kind) {
+      case Kind::Start:
+        return self.start_;
+      case Kind::Lead:
+        return self.lead_[static_cast<std::size_t>(s.at)];
+      case Kind::AfterWord:
+        return self.after_word_[at];
+      default:
+        return self.word_[at];
+    }
+  }
+  Finish finish(const State& s) const {
+    return s.kind == Kind::Done ? Finish{0, 1} : finish_of(*this, s);
+  }
+
+  void settle(const State& s) {
+    Finish f;
+    moves(s, [&](const State& next, int step, const Occurrence*) {
+      const Finish rest = finish(next);
+      if (rest.count == 0) return;
+      f.cost = std::min(f.cost, step + rest.cost);
+      f.count = saturating_add(f.count, rest.count);
+    });
+    finish_of(*this, s) = f;
+  }
+
   const Dictionary& dictionary_;
   const TypedNumber& number_;
-  int n_;
-  std::array<std::array<std::span<const Dictionary::Word>, MaxSpellDigits + 1>, MaxSpellDigits>
-      words_{};
-  std::array<std::array<std::array<std::uint64_t, kMaxWords + 1>, MaxSpellDigits + 2>,
-             MaxSpellDigits + 1>
-      count_{};
+  int keep_;
+  int size_;  // the digits spelled, after the kept ones
+  std::vector<Occurrence> occurrences_;  // by where they start
+  std::vector<int> first_at_;            // the first occurrence starting at each place
+  Finish start_;
+  std::vector<Finish> lead_, after_word_, word_;
 };
 
 }  // namespace
 
-Spellings spell(const Dictionary& dictionary, const TypedNumber& number, std::size_t limit) {
-  const Speller speller(dictionary, number);
+Spellings spell(const Dictionary& dictionary, const TypedNumber& number, std::size_t limit,
+                int keep) {
+  const Speller speller(dictionary, number, keep);
   Spellings result;
   result.total = speller.total();
-  for (int d = 0; d <= speller.size(); ++d)
-    for (int w = 1; w <= kMaxWords; ++w) {
-      if (limit != 0 && result.best.size() >= limit) return result;
-      if (speller.count(d, w) > 0) speller.spell_rank(d, w, limit, result.best);
-    }
+  speller.best(limit, result.best);
   return result;
 }
 

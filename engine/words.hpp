@@ -13,8 +13,9 @@
 
 namespace ks {
 
-// For each result of the list (index 0 for slot 1): 1 when every run of the letters A to Z in it
-// splits into dictionary words of at least three letters, and there is at least one such run.
+// For each result of the list (index 0 for slot 1): 1 when the result reads as common words:
+// every run of the letters A to Z in it splits into common words of the dictionary (two of which
+// never stand together as an excluded word), at least one of them of three letters or more.
 std::vector<std::uint8_t> mark_words(const Dictionary& dictionary, const ResultList& list);
 
 inline constexpr std::size_t MaxSpellDigits = 15;
@@ -29,21 +30,45 @@ struct TypedNumber {
 // `error` saying what is wrong otherwise.
 std::optional<TypedNumber> parse_typed_number(std::string_view text, std::string& error);
 
+// A spelled number back to its digits: up to 15 digits and letters with the separators of a
+// number between them ("1-800-PAINTER", "(212) GOT-JUNK"). The kept digits of a spelling
+// (default_kept_digits) stay as typed; the rest, when it is seven, is written NNN-NNNN
+// ("1-800-724-6837"), otherwise letter for digit in place. Letters that the keypad lacks stay as
+// they are. nullopt with `error` saying what is wrong when the text is not such a number.
+std::optional<std::string> number_of_spelling(const Keypad& keypad, std::string_view text,
+                                              std::string& error);
+
 struct Spelling {
   std::string text;
-  int digits = 0;  // left as digits
+  int digits = 0;  // shown as digits, the kept ones too
   int words = 0;
+  int score = 0;  // what the spelling costs, in hundredths of a point: the lower, the better
 };
 struct Spellings {
   std::vector<Spelling> best;  // best first
   std::uint64_t total = 0;     // all spellings there are (at most UINT64_MAX)
 };
 
-// The best `limit` spellings (0: all of them), ranked by the fewest digits left as digits, then
-// the fewest words, then byte order. A word stands for a run of at least three digits, none of
-// them 0 or 1, and is joined to what stands before and after it by a hyphen; digits left as
-// digits keep the separators typed between them, and a parenthesis typed next to a digit stays
-// with it.
-Spellings spell(const Dictionary& dictionary, const TypedNumber& number, std::size_t limit);
+// The costs of a spelling beyond its words' own (Dictionary's kWordCost and the rest), in
+// hundredths of a point.
+inline constexpr int kDigitCost = 150;      // each digit left as a digit
+inline constexpr int kDigitRunCost = 100;   // each run of such digits
+inline constexpr int kInnerRunCost = 100;   // more for a run with words on both sides
+
+// How many of the number's first digits stay digits: 1 and the area code of a number of 11
+// digits or more that begins with 1 (four), the area code of a ten-digit number (three), none of
+// a shorter one.
+int default_kept_digits(const TypedNumber& number);
+int default_kept_digits(std::string_view digits);
+
+// The best `limit` spellings (0: all of them), cheapest first: each word costs kWordCost and more
+// the rarer it is, two words people say together cost less, each digit and each run of digits
+// left over costs, and at least one word of three letters or more is in each; equal costs come in
+// byte order. The first `keep` digits stay as typed; in the rest, a word stands for a run of
+// digits, none of them 0 or 1, and is joined to what stands before and after it by a hyphen;
+// digits left as digits keep the separators typed between them, and a parenthesis typed next to
+// a digit stays with it unless its partner went into a word.
+Spellings spell(const Dictionary& dictionary, const TypedNumber& number, std::size_t limit,
+                int keep = 0);
 
 }  // namespace ks
