@@ -66,6 +66,7 @@ struct Answer {
   std::vector<std::string> results;
   std::vector<int> scores;
   std::optional<std::uint64_t> total;
+  const Keypad* keypad = nullptr;  // when not the options' own
 };
 
 class Converter {
@@ -112,24 +113,26 @@ class Converter {
     word = *cp437;
     for (char& c : word)
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    const bool off_keypad = std::any_of(word.begin(), word.end(), [&](char c) {
-      return c >= 'A' && c <= 'Z' && !o_.keypad->carries(c);
-    });
     // Longer than the entry field: a whole spelled number, such as --spell gives.
+    const bool whole_number = word.size() > EntryLength;
+    const Keypad& keypad = whole_number ? *o_.spelled_keypad : *o_.keypad;
+    const bool off_keypad = std::any_of(word.begin(), word.end(), [&](char c) {
+      return c >= 'A' && c <= 'Z' && !keypad.carries(c);
+    });
     std::optional<std::string> spelled;
-    if (word.size() > EntryLength) {
-      spelled = number_of_spelling(*o_.keypad, word, error);
+    if (whole_number) {
+      spelled = number_of_spelling(keypad, word, error);
       if (!spelled) {
         error = "--to-number: " + error + " (or a word of 1 to 7 characters)";
         return std::nullopt;
       }
     }
     if (off_keypad && !noted_) {
-      err_ << "keypadspell: note: Q and Z have no key on the " << o_.keypad->name
+      err_ << "keypadspell: note: Q and Z have no key on the " << keypad.name
            << " keypad and stay as they are; --keypad=modern puts them on 7 and 9\n";
       noted_ = true;
     }
-    if (spelled) return Answer{{*spelled}, {}, {}};
+    if (spelled) return Answer{{*spelled}, {}, {}, &keypad};
     engine_.set_entry(word);
     engine_.word_to_number();
     return listed();
@@ -141,8 +144,8 @@ class Converter {
       error = "--spell: " + error;
       return std::nullopt;
     }
-    Spellings s = spell(*dictionary_, *number, o_.limit,
-                        o_.keep ? *o_.keep : default_kept_digits(*number));
+    Spellings s =
+        spell(*dictionary_, *number, o_.limit, o_.keep ? *o_.keep : default_kept_digits(*number));
     Answer a;
     for (Spelling& one : s.best) {
       a.results.push_back(std::move(one.text));
@@ -172,7 +175,7 @@ std::string format_answer(const Options& o, const std::string& input, const Answ
     text += "{\"input\":";
     append_json_string(text, input);
     text += ",\"keypad\":";
-    append_json_string(text, o.keypad->name);
+    append_json_string(text, (a.keypad != nullptr ? a.keypad : o.keypad)->name);
     if (a.total) text += ",\"total\":" + std::to_string(*a.total);
     text += ",\"results\":[";
     for (std::size_t i = 0; i < a.results.size(); ++i) {
@@ -224,7 +227,8 @@ std::vector<std::filesystem::path> word_dirs() {
   std::vector<fs::path> dirs;
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) dirs.push_back((exe.parent_path() / KEYPADSPELL_WORD_DIR_FROM_BINDIR).lexically_normal());
+  if (!ec)
+    dirs.push_back((exe.parent_path() / KEYPADSPELL_WORD_DIR_FROM_BINDIR).lexically_normal());
   const char* home = std::getenv("XDG_DATA_HOME");
   if (home != nullptr && *home == '/') {
     dirs.push_back(fs::path(home) / "keypadspell");

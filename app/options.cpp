@@ -128,7 +128,7 @@ constexpr OptionRow kOptions[] = {
        o.dictionary_path = v;
        return {};
      }},
-    {"names", 0, nullptr, "proper names are words too (ANN, BOB, ...)",
+    {"names", 0, nullptr, "proper names are words too (ANN, ELOY, ...)",
      [](Options& o, ParseState&, const std::string&, const OptionRow&) {
        o.names = true;
        return std::string();
@@ -422,7 +422,8 @@ ParseResult parse_options(const std::vector<std::string>& args) {
     return fail("--renderer is for the window, not --headless");
   if (int{o.to_words.has_value()} + int{o.to_number.has_value()} + int{o.spell.has_value()} > 1)
     return fail("give one of --to-words, --to-number and --spell");
-  if (o.spell && !state.keypad_given) o.keypad = &ModernKeypad;
+  if (state.keypad_given) o.spelled_keypad = o.keypad;
+  if (o.spell) o.keypad = o.spelled_keypad;
   return ParseResult{o, {}};
 }
 

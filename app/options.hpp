@@ -28,14 +28,17 @@ struct Options {
   // The window and --to-words start on the classic keypad of the original; --spell on today's,
   // unless --keypad says otherwise.
   const Keypad* keypad = &ClassicKeypad;
+  // A spelled number longer than the entry field, such as --spell gives, is read back on the
+  // keypad it was spelled on.
+  const Keypad* spelled_keypad = &ModernKeypad;
   std::string dictionary_path;        // --dictionary=FILE; empty: the word list shipped
   bool names = false;                 // --names: proper names too
   std::vector<std::string> excluded;  // --exclude=FILE, each of them
   bool no_exclude = false;            // --no-exclude: not the list shipped
   std::optional<int> keep;            // --keep=N; none: by the number's length
   std::size_t limit = 20;             // --spell: the spellings given at most; 0 for all
-  bool json = false;       // --format=json
-  bool words = false;      // --words: dictionary words marked on the result pages
+  bool json = false;                  // --format=json
+  bool words = false;                 // --words: dictionary words marked on the result pages
 
   bool headless = false;
   std::string script_path;                 // --script=FILE (headless)

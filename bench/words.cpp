@@ -1,6 +1,6 @@
-// Dictionary words: loading the default word list, vanity spellings beside a plain recursive
-// search that tries every dictionary word at every place, and marking the words among a full
-// classic (2187) and a full modern (16384) list of results.
+// Dictionary words: loading the word lists shipped with the program, vanity spellings beside a
+// plain recursive search that tries every dictionary word at every place, and marking the words
+// among a full classic (2187) and a full modern (16384) list of results.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,37 +12,45 @@
 
 namespace {
 
-const char* const kWords = "/usr/share/dict/words";
+// What --spell reads: the words, the pairs and the exclusions, as the build made them.
+const ks::Dictionary::Files kShipped{{KEYPADSPELL_WORD_LISTS "/words"},
+                                     {KEYPADSPELL_WORD_LISTS "/pairs"},
+                                     {KEYPADSPELL_WORD_LISTS "/exclude"}};
 
 const ks::Dictionary& dictionary(const ks::Keypad& keypad) {
   static std::string error;
-  static const ks::Dictionary classic = *ks::Dictionary::load(ks::ClassicKeypad, kWords, error);
-  static const ks::Dictionary modern = *ks::Dictionary::load(ks::ModernKeypad, kWords, error);
+  static const ks::Dictionary classic = *ks::Dictionary::load(ks::ClassicKeypad, kShipped, error);
+  static const ks::Dictionary modern = *ks::Dictionary::load(ks::ModernKeypad, kShipped, error);
   return &keypad == &ks::ModernKeypad ? modern : classic;
 }
 
-void load_dictionary(benchmark::State& state) {
+void load(benchmark::State& state, const ks::Keypad* keypad, ks::Dictionary::Files files) {
   std::string error;
   for (auto _ : state) {
-    auto d = ks::Dictionary::load(ks::ClassicKeypad, kWords, error);
+    auto d = ks::Dictionary::load(*keypad, files, error);
     if (!d) state.SkipWithError(error.c_str());
     benchmark::DoNotOptimize(d);
   }
 }
-BENCHMARK(load_dictionary)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(load, modern_all, &ks::ModernKeypad, kShipped)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(load, classic_all, &ks::ClassicKeypad, kShipped)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(load, modern_words_only, &ks::ModernKeypad,
+                  ks::Dictionary::Files{kShipped.words, {}, {}})
+    ->Unit(benchmark::kMillisecond);
 
 void spell(benchmark::State& state, const char* typed) {
-  const ks::Dictionary& d = dictionary(ks::ClassicKeypad);
+  const ks::Dictionary& d = dictionary(ks::ModernKeypad);
   std::string error;
   const ks::TypedNumber number = *ks::parse_typed_number(typed, error);
   for (auto _ : state) {
-    ks::Spellings s = ks::spell(d, number, 20);
+    ks::Spellings s = ks::spell(d, number, 20, ks::default_kept_digits(number));
     benchmark::DoNotOptimize(s.best.data());
   }
 }
 BENCHMARK_CAPTURE(spell, 4247288, "4247288")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(spell, 1_800_724_6837, "1-800-724-6837")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(spell, 15_digits, "234567892345678")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(spell, 15_sevens, "777777777777777")->Unit(benchmark::kMicrosecond);
 
 // The plain way: at every place, keep the digit or try every word of the list; gather every
 // spelling, rank them all and keep the best 20.
@@ -72,11 +80,11 @@ void plain_search(const std::vector<PlainWord>& words, const std::string& number
 }
 
 void plain_spell(benchmark::State& state, const char* number) {
-  const ks::Dictionary& d = dictionary(ks::ClassicKeypad);
+  const ks::Dictionary& d = dictionary(ks::ModernKeypad);
   std::vector<PlainWord> words;
   for (const ks::Dictionary::Word& w : d.all()) {
     PlainWord p{std::string(d.letters(w)), {}};
-    for (char c : p.letters) p.digits += ks::ClassicKeypad.letter_digit(c);
+    for (char c : p.letters) p.digits += ks::ModernKeypad.letter_digit(c);
     words.push_back(std::move(p));
   }
   std::string digits;

@@ -175,7 +175,8 @@ int main(int argc, char** argv) {
 
     std::set<std::string> excluded;
     for (const std::string& e : json_strings(read_file(argv[4])))
-      if (const std::string letters = excluded_letters(e); !letters.empty()) excluded.insert(letters);
+      if (const std::string letters = excluded_letters(e); !letters.empty())
+        excluded.insert(letters);
     for (const std::string& line : lines_of(read_file(argv[5])))
       if (!line.empty() && line[0] != '#')
         if (const std::string letters = excluded_letters(line); !letters.empty())

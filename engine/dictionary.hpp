@@ -23,14 +23,12 @@ inline constexpr std::size_t MaxWordLength = 15;
 // short reads as a stray pair of letters rather than as a word.
 bool is_short_word(std::string_view upper_case_word);
 
-// The words of three letters or more that only join others (AND, BUT, THE, OUR, UNDER ...): in a
-// spelling they read as filler, so they cost as much as a rare word.
-bool is_function_word(std::string_view upper_case_word);
-
 // The parts of a word's cost in a spelling, in hundredths of a point.
-inline constexpr int kWordCost = 300;          // each word, however common
-inline constexpr int kShortWordCost = 50;      // more for a word of one or two letters
-inline constexpr int kFunctionWordCost = 150;  // more for a function word
+inline constexpr int kWordCost = 300;      // each word, however common
+inline constexpr int kShortWordCost = 50;  // more for a word of one or two letters
+// More for a word that only joins others (AND, BUT, THE, OUR, UNDER ...): in a spelling it reads
+// as filler.
+inline constexpr int kFunctionWordCost = 150;
 // Each step down the Zipf scale (log10 of a word's uses in a billion words, 3 for once in a
 // million) costs kRarityCost below kCommonZipfStep: past that (300 in a million words), words are
 // all about as common as words can be, and each step down only breaks ties, up to kTopZipf.
@@ -38,9 +36,9 @@ inline constexpr int kRarityCost = 120;
 inline constexpr int kTieRarityCost = 10;
 inline constexpr double kCommonZipfStep = 5.5;
 inline constexpr double kTopZipf = 7.5;
-// How common a word of a list without counts is taken to be, on the Zipf scale: log10 of its
-// uses in a billion words.
-inline constexpr double kPlainListZipf = 4.0;
+// How common a word of a list without counts is taken to be: common enough that words beat
+// digits.
+inline constexpr double kPlainListZipf = kCommonZipfStep;
 // Words at least this common (twice in a million words) count as common for the marks.
 inline constexpr double kCommonZipf = 3.3;
 inline constexpr int kPairBonus = 100;  // taken off for two words that people say together
@@ -110,10 +108,14 @@ class Dictionary {
  private:
   void index(std::string_view words, std::string_view exclude);
   void join(std::string_view pairs, std::string_view exclude);
+  static std::size_t bucket_of(std::string_view digits);
+  void bucket();
 
   const Keypad* keypad_;
   std::string letters_;
   std::vector<Word> words_;  // by digits, then by letters
+  static constexpr std::size_t kBuckets = (MaxWordLength + 1) * 100;
+  std::vector<std::uint32_t> buckets_;  // the first word of each bucket_of, and the end
   // (first << 32 | second, joint), sorted by the key.
   std::vector<std::pair<std::uint64_t, Joint>> joints_;
 };

@@ -270,8 +270,8 @@ class Speller {
     first_at_.assign(static_cast<std::size_t>(size_) + 1, 0);
     for (int p = 0; p < size_; ++p) {
       first_at_[static_cast<std::size_t>(p)] = static_cast<int>(occurrences_.size());
-      const std::string_view rest = std::string_view(number.digits).substr(
-          static_cast<std::size_t>(keep_ + p));
+      const std::string_view rest =
+          std::string_view(number.digits).substr(static_cast<std::size_t>(keep_ + p));
       for (std::size_t length = 1; length <= std::min(rest.size(), MaxWordLength); ++length) {
         if (rest[length - 1] < '2') break;  // no word dials 0 or 1
         for (const Dictionary::Word& w : dictionary.dialling(rest.substr(0, length)))
@@ -316,8 +316,7 @@ class Speller {
     };
     std::priority_queue<Partial, std::vector<Partial>, std::greater<>> queue;
     std::string kept;
-    for (int i = 0; i < keep_; ++i)
-      kept += gap(i) + number_.digits[static_cast<std::size_t>(i)];
+    for (int i = 0; i < keep_; ++i) kept += gap(i) + number_.digits[static_cast<std::size_t>(i)];
     const State start{Kind::Start, 0, false};
     queue.push({finish(start).cost, 0, kept, start, keep_, 0, false});
     while (!queue.empty() && (limit == 0 || out.size() < limit)) {
@@ -450,7 +449,7 @@ class Speller {
   const Dictionary& dictionary_;
   const TypedNumber& number_;
   int keep_;
-  int size_;  // the digits spelled, after the kept ones
+  int size_;                             // the digits spelled, after the kept ones
   std::vector<Occurrence> occurrences_;  // by where they start
   std::vector<int> first_at_;            // the first occurrence starting at each place
   Finish start_;

@@ -51,9 +51,9 @@ struct Spellings {
 
 // The costs of a spelling beyond its words' own (Dictionary's kWordCost and the rest), in
 // hundredths of a point.
-inline constexpr int kDigitCost = 150;      // each digit left as a digit
-inline constexpr int kDigitRunCost = 100;   // each run of such digits
-inline constexpr int kInnerRunCost = 100;   // more for a run with words on both sides
+inline constexpr int kDigitCost = 150;     // each digit left as a digit
+inline constexpr int kDigitRunCost = 100;  // each run of such digits
+inline constexpr int kInnerRunCost = 100;  // more for a run with words on both sides
 
 // How many of the number's first digits stay digits: 1 and the area code of a number of 11
 // digits or more that begins with 1 (four), the area code of a ten-digit number (three), none of

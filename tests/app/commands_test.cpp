@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -51,8 +52,79 @@ TEST_F(CommandsTest, SpellGivesTheBestFirstAndSaysWhenNothingIsFound) {
   const Outcome none = run({"--spell=1010", dictionary()});
   EXPECT_EQ(none.status, kNothingFound);
   EXPECT_EQ(none.out, "");
-  EXPECT_EQ(run({"--spell=7849", dictionary()}).status, kNothingFound);  // QUIZ: no Q on classic
-  EXPECT_EQ(run({"--spell=7849", "--keypad=modern", dictionary()}).out, "QUIZ\n");
+  EXPECT_EQ(none.err,
+            "keypadspell: no spelling of 1010 with the words of " + words_.string() + "\n");
+  // Today's keypad unless the classic one is asked for.
+  EXPECT_EQ(run({"--spell=7849", dictionary()}).out, "QUIZ\n");
+  EXPECT_EQ(run({"--spell=7849", "--keypad=classic", dictionary()}).status, kNothingFound);
+  // The offensive words are left out of any list: 555 dials KKK.
+  std::ofstream(words_) << "kkk\n";
+  EXPECT_EQ(run({"--spell=555", dictionary()}).status, kNothingFound);
+  EXPECT_EQ(run({"--spell=555", dictionary(), "--no-exclude"}).out, "KKK\n");
+}
+
+// The word lists shipped with the program: the spelling on the van comes first.
+TEST(ShippedWordsTest, TheAdvertisedSpellingComesFirst) {
+  struct Case {
+    const char* number;
+    const char* first;
+  };
+  const Case cases[] = {
+      {"1-800-468-5865", "1-800-GOT-JUNK"},
+      {"1-800-438-7325", "1-800-GET-REAL"},
+      {"1-866-724-6837", "1-866-PAINTER"},
+      {"1 (800) 356-9377", "1 (800) FLOWERS"},
+      {"1-800-784-8669", "1-800-QUIT-NOW"},
+      {"(212) 736-5000", "(212) PEN-5000"},
+      {"4247288", "HAIRCUT"},
+      {"1-800-722-5728", "1-800-PACK-RAT"},
+      {"1-800-733-27677", "1-800-RED-CROSS"},
+      {"4663-6397", "GOOD-NEWS"},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = run({std::string("--spell=") + c.number, "--limit=1"});
+    EXPECT_EQ(o.status, 0) << c.number << ": " << o.err;
+    EXPECT_EQ(o.out, std::string(c.first) + "\n") << c.number;
+  }
+  // Nothing offensive unless asked for, and the user's own exclusions too.
+  EXPECT_EQ(run({"--spell=739", "--limit=0"}).out.find("SEX"), std::string::npos);
+  EXPECT_NE(run({"--spell=739", "--limit=0", "--no-exclude"}).out.find("SEX"), std::string::npos);
+  const auto own = std::filesystem::temp_directory_path() /
+                   ("keypadspell-exclude-" + std::to_string(::getpid()));
+  std::ofstream(own) << "# not on our vans\npew\n";
+  const Outcome mine = run({"--spell=739", "--limit=0", "--exclude=" + own.string()});
+  EXPECT_EQ(mine.out, "SEW\n");
+  EXPECT_EQ(run({"--spell=739", "--limit=0"}).out, "SEW\nPEW\n");
+  std::filesystem::remove(own);
+  // Names only when asked for.
+  EXPECT_EQ(run({"--spell=3569", "--limit=0"}).out.find("ELOY"), std::string::npos);
+  EXPECT_NE(run({"--spell=3569", "--limit=0", "--names"}).out.find("ELOY"), std::string::npos);
+}
+
+TEST(ShippedWordsTest, EverySpellingDialsItsNumberBack) {
+  for (const char* number : {"1-800-468-5865", "(212) 736-5000", "4247288", "1 (800) 356-9377"}) {
+    const Outcome spellings = run({std::string("--spell=") + number, "--limit=0"});
+    ASSERT_EQ(spellings.status, 0) << spellings.err;
+    const Outcome back = run({"--to-number=-"}, spellings.out);
+    ASSERT_EQ(back.status, 0) << back.err;
+    std::istringstream lines(back.out);
+    std::size_t count = 0;
+    std::string digits_in;
+    for (const char* c = number; *c != '\0'; ++c)
+      if (*c >= '0' && *c <= '9') digits_in += *c;
+    for (std::string line; std::getline(lines, line); ++count) {
+      const std::string digits = line.substr(line.find('\t') + 1);
+      std::string only;
+      for (char c : digits)
+        if (c >= '0' && c <= '9') only += c;
+      EXPECT_EQ(only, digits_in) << line;
+    }
+    EXPECT_EQ(count, static_cast<std::size_t>(
+                         std::count(spellings.out.begin(), spellings.out.end(), '\n')));
+  }
+  EXPECT_EQ(run({"--to-number=1-800-PAINTER"}).out, "1-800-724-6837\n");
+  EXPECT_EQ(run({"--to-number=(212) GOT-JUNK"}).out, "(212) 468-5865\n");
+  EXPECT_EQ(run({"--to-number=1-800-QUIT-NOW"}).out, "1-800-784-8669\n");
 }
 
 TEST_F(CommandsTest, BadNumbersOptionsAndDictionariesEachHaveTheirStatus) {
@@ -108,8 +180,8 @@ TEST_F(CommandsTest, JsonGivesOneObjectALine) {
             "{\"input\":\"23\",\"keypad\":\"modern\",\"results\":[\"AD\",\"AE\",\"AF\",\"BD\","
             "\"BE\",\"BF\",\"CD\",\"CE\",\"CF\"]}\n");
   EXPECT_EQ(run({"--spell=-", "--format=json", "--limit=2", dictionary()}, "228\n\"\\\n").out,
-            "{\"input\":\"228\",\"keypad\":\"classic\",\"total\":3,\"results\":[\"ACT\","
-            "\"BAT\"]}\n");
+            "{\"input\":\"228\",\"keypad\":\"modern\",\"total\":3,\"results\":[\"ACT\","
+            "\"BAT\"],\"scores\":[320,320]}\n");
   const Outcome quoted = run({"--to-number=-", "--format=json"}, "a\"b\\\n");
   EXPECT_EQ(quoted.out,
             "{\"input\":\"a\\\"b\\\\\",\"keypad\":\"classic\",\"results\":[\"2\\\"2\\\\\"]}\n");

@@ -77,7 +77,9 @@ TEST(CommandLineTest, BadValuesSayWhatIsWrongOnOneLine) {
       {"--to-words=42a"},
       {"--to-words"},
       {"--to-number="},
-      {"--to-number=abcdefgh"},
+      {"--to-number=abcdefghijklmnop"},  // 16 letters: neither a word nor a spelled number
+      {"--to-number=1-800-paint_er"},
+      {"--keep=16", "--spell=2"},
       {"--to-number=\xE2\x82\xAC"},      // the euro sign has no code page 437 character
       {"--to-number=\xC1\x81"},          // an overlong 'A'
       {"--to-number=\xED\xA0\x80"},      // a surrogate
@@ -241,7 +243,18 @@ TEST(CommandLineTest, TheParserTakesWhatUnixUsersType) {
       {{"--to-words", "-"}, [](Options& o) { o.to_words = "-"; }},
       {{"--to-number=-"}, [](Options& o) { o.to_number = "-"; }},
       {{"--spell", "-", "--limit", "3", "--format", "json", "--words"},
-       [](Options& o) { o.spell = "-", o.limit = 3, o.json = o.words = true; }},
+       [](Options& o) {
+         o.spell = "-", o.limit = 3, o.json = o.words = true;
+         o.keypad = &ModernKeypad;  // --spell's own keypad unless one is named
+       }},
+      {{"--spell=2", "--keypad=classic", "--keep=0", "--names", "--exclude=a", "--exclude=b"},
+       [](Options& o) {
+         o.spell = "2";
+         o.keypad = o.spelled_keypad = &ClassicKeypad;
+         o.keep = 0;
+         o.names = true;
+         o.excluded = {"a", "b"};
+       }},
       {{"--dictionary", "-", "--renderer", "software"},
        [](Options& o) { o.dictionary_path = "-", o.renderer = pc::Renderer::Software; }},
   };
@@ -264,6 +277,10 @@ TEST(CommandLineTest, TheParserTakesWhatUnixUsersType) {
     EXPECT_EQ(o.to_words, want.to_words) << shown;
     EXPECT_EQ(o.to_number, want.to_number) << shown;
     EXPECT_EQ(o.spell, want.spell) << shown;
+    EXPECT_EQ(o.spelled_keypad, want.spelled_keypad) << shown;
+    EXPECT_EQ(o.keep, want.keep) << shown;
+    EXPECT_EQ(o.names, want.names) << shown;
+    EXPECT_EQ(o.excluded, want.excluded) << shown;
     EXPECT_EQ(o.limit, want.limit) << shown;
     EXPECT_EQ(o.json, want.json) << shown;
     EXPECT_EQ(o.words, want.words) << shown;

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,6 +62,10 @@ TEST(DictionaryTest, AFileThatCannotBeReadSaysWhy) {
   std::filesystem::remove(path);
 }
 
+// The uses of all the other words of a real list (fifty million), which no number can dial: the
+// counts of the small lists below are then shares of a corpus of the usual size.
+const std::string kOtherUses = "everythingelseinthelist\t50000000\n";
+
 const std::string kWords = "hair\ncut\nhaircut\nhat\nbag\nact\ncat\nbat\npaint\npainter\npain\n";
 
 ResultList listing(const std::vector<std::string>& texts) {
@@ -92,6 +98,27 @@ TEST(MarkWordsTest, EveryRunOfLettersMustSplitIntoWords) {
     EXPECT_EQ(marks[i] != 0, cases[i].marked) << texts[i];
 }
 
+TEST(MarkWordsTest, OnlyCommonWordsNoneExcludedAndALongOneAmongThem) {
+  const Dictionary d(ClassicKeypad,
+                     WordLists{kOtherUses + "haircut\t1000\nhair\t1000\nibis\t6\nbut\t100000\n"
+                                            "go\t100000\nblow\t1000\njob\t1000\n",
+                               {},
+                               "blowjob\n"});
+  struct Case {
+    std::string text;
+    bool marked;
+  };
+  const Case cases[] = {
+      {"HAIRCUT", true}, {"IBISBUT", false}, {"GO     ", false}, {"GO1HAIR", true},
+      {"HAIRGO ", true}, {"BLOWJOB", false}, {"BLOW1GO", true},
+  };
+  std::vector<std::string> texts;
+  for (const Case& c : cases) texts.push_back(c.text);
+  const std::vector<std::uint8_t> marks = mark_words(d, listing(texts));
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    EXPECT_EQ(marks[i] != 0, cases[i].marked) << texts[i];
+}
+
 TEST(MarkWordsTest, TheResultsOfAConversion) {
   const Dictionary d(ClassicKeypad, kWords);
   ResultList list;
@@ -109,63 +136,166 @@ std::vector<std::string> texts(const Spellings& s) {
   return out;
 }
 
-Spellings spelled(const Dictionary& d, const std::string& typed, std::size_t limit = 0) {
+Spellings spelled(const Dictionary& d, const std::string& typed, std::size_t limit = 0,
+                  std::optional<int> keep = std::nullopt) {
   std::string error;
   const auto number = parse_typed_number(typed, error);
   EXPECT_TRUE(number) << error;
-  return spell(d, *number, limit);
+  return spell(d, *number, limit, keep ? *keep : default_kept_digits(*number));
 }
 
-TEST(SpellTest, FewestDigitsThenFewestWordsThenByteOrder) {
-  const Dictionary d(ClassicKeypad, kWords);
-  const Spellings s = spelled(d, "1-800-724-6837");
-  EXPECT_EQ(texts(s),
-            (std::vector<std::string>{"1-800-PAINTER", "1-800-PAINT-37", "1-800-PAIN-837"}));
-  EXPECT_EQ(s.total, 3u);
-  EXPECT_EQ(s.best[0].digits, 4);
-  EXPECT_EQ(s.best[0].words, 1);
+TEST(DictionaryTest, AFrequencyListGivesEachWordItsCost) {
+  const Dictionary d(
+      ClassicKeypad,
+      WordLists{kOtherUses + "cat\t100000\nbat 1000\nact\t10.5\nACT\t10\ntab\nbag x\n"
+                             "hat\t1e3\nbah\t-4\nbag  \t 500 \n",
+                {},
+                {}});
+  auto cost = [&](std::string_view w) { return static_cast<int>(d.find(w)->cost); };
+  EXPECT_EQ(d.size(), 5u);  // CAT BAT ACT TAB BAG: a count that is no plain number is no line
+  EXPECT_LT(cost("CAT"), cost("BAT"));
+  EXPECT_LT(cost("BAT"), cost("ACT"));  // ACT's two counts added: 20.5
+  EXPECT_LT(cost("ACT"), cost("TAB"));  // no count in a counted list: less than once
+  EXPECT_LT(cost("BAG"), cost("ACT"));
+  EXPECT_TRUE(d.find("CAT")->common);
+  EXPECT_FALSE(d.find("ACT")->common);
 
-  // Two words before one word and three digits; letters after digits in byte order.
-  const Spellings twice = spelled(d, "228 228");
-  EXPECT_EQ(twice.total, 15u);
-  ASSERT_EQ(twice.best.size(), 15u);
-  EXPECT_EQ(twice.best[0].text, "ACT-ACT");
-  EXPECT_EQ(twice.best[8].text, "CAT-CAT");
-  EXPECT_EQ(twice.best[9].text, "228-ACT");
-  EXPECT_EQ(twice.best[12].text, "ACT-228");
-  EXPECT_EQ(texts(spelled(d, "228 228", 2)), (std::vector<std::string>{"ACT-ACT", "ACT-BAT"}));
+  // Without counts every word is as common as the next, and common enough to be marked.
+  const Dictionary plain(ClassicKeypad, "cat\nact\n");
+  EXPECT_EQ(plain.find("CAT")->cost, plain.find("ACT")->cost);
+  EXPECT_TRUE(plain.find("ACT")->common);
 }
 
-TEST(SpellTest, SeparatorsStayWithTheDigitsAndWordsSpanThem) {
-  const Dictionary d(ClassicKeypad, kWords);
+TEST(DictionaryTest, ShortWordsOnlyFromTheShortListAndExcludedWordsNever) {
+  const Dictionary d(ClassicKeypad, WordLists{"go\ngi\na\nb\nsex\nsexy\nblow\njob\n",
+                                              "BLOW JOB\nGO SEX\n", "# comment\nSEX\nblow job\n"});
+  EXPECT_TRUE(d.contains("GO"));
+  EXPECT_TRUE(d.contains("A"));
+  EXPECT_FALSE(d.contains("GI"));
+  EXPECT_FALSE(d.contains("B"));
+  EXPECT_FALSE(d.contains("SEX"));
+  EXPECT_TRUE(d.contains("SEXY"));  // only the word itself, not the words it is part of
+  const auto id = [&](std::string_view w) { return d.id(*d.find(w)); };
+  EXPECT_EQ(d.joint(id("BLOW"), id("JOB")), Dictionary::Joint::Excluded);
+  EXPECT_EQ(d.joint(id("JOB"), id("BLOW")), Dictionary::Joint::Plain);
+}
+
+// Each case: a small word list with counts, a number, and the first spellings in order.
+struct RankCase {
+  const char* what;
+  std::string words, pairs, exclude;
+  std::string number;
+  std::vector<std::string> first;
+  std::optional<int> keep = std::nullopt;
+};
+
+TEST(SpellTest, TheSpellingAPersonWouldPickComesFirst) {
+  const RankCase cases[] = {
+      {"common beats rare",
+       "cat\t100000\nbat\t1000\nact\t10\n",
+       "",
+       "",
+       "228",
+       {"CAT", "BAT", "ACT"}},
+      {"alike words by the alphabet", "cat\nbat\nact\n", "", "", "228", {"ACT", "BAT", "CAT"}},
+      {"one long word beats two",
+       "haircut\t100000\nhair\t100000\ncut\t100000\n",
+       "",
+       "",
+       "4247288",
+       {"HAIRCUT", "HAIR-CUT"}},
+      {"a digit left over beats a rare word",
+       "paint\t100000\npaintes\t1\n",
+       "",
+       "",
+       "7246837",
+       {"PAINT-37", "PAINTES"}},
+      {"two words said together",
+       "got\t1000\nhot\t1000\ndog\t1000\n",
+       "HOT DOG\n",
+       "",
+       "468364",
+       {"HOT-DOG", "GOT-DOG"}},
+      {"the area code is kept",
+       "painter\t1000\ntom\t100000\n",
+       "",
+       "",
+       "1-866-724-6837",
+       {"1-866-PAINTER"}},
+      {"--keep=0 spells it all",
+       "painter\t1000\ntom\t100000\n",
+       "",
+       "",
+       "1-866-724-6837",
+       {"1-TOM-PAINTER", "1-866-PAINTER"},
+       0},
+      {"a two-letter word inside a phrase",
+       "my\t100000\napple\t10000\n",
+       "",
+       "",
+       "692-7753",
+       {"MY-APPLE", "69-APPLE"}},
+      {"an excluded word, and two that together are one",
+       "kkk\t100000\nlll\t10\nblow\t1000\n"
+       "job\t1000\n",
+       "",
+       "KKK\nblowjob\n",
+       "555-2569-562",
+       {"555-BLOW-562", "555-2569-JOB", "LLL-BLOW-562"},
+       0},
+  };
+  for (const RankCase& c : cases) {
+    const Dictionary d(ModernKeypad, WordLists{kOtherUses + c.words, c.pairs, c.exclude});
+    const Spellings s = spelled(d, c.number, c.first.size(), c.keep);
+    EXPECT_EQ(texts(s), c.first) << c.what;
+    for (std::size_t i = 1; i < s.best.size(); ++i)
+      EXPECT_LE(s.best[i - 1].score, s.best[i].score) << c.what;
+    for (const Spelling& one : spelled(d, c.number, 0, c.keep).best) {
+      EXPECT_EQ(one.text.find("KKK"), std::string::npos) << one.text;
+      EXPECT_EQ(one.text.find("BLOW-JOB"), std::string::npos) << one.text;
+    }
+  }
+}
+
+TEST(SpellTest, AShortWordNeedsALongOneAndNoneIsFoundWithoutWords) {
+  const Dictionary d(ModernKeypad, WordLists{kOtherUses + "my\t100000\ngo\t100000\n", {}, {}});
+  EXPECT_EQ(spelled(d, "69").total, 0u);
+  EXPECT_TRUE(spelled(d, "46-69").best.empty());
+  const Dictionary none(ModernKeypad, "");
+  EXPECT_TRUE(spelled(none, "2287246837").best.empty());
+  EXPECT_TRUE(spelled(Dictionary(ModernKeypad, "aaa\n"), "101").best.empty());
+}
+
+TEST(SpellTest, KeptDigitsKeepTheirPunctuationAndWordsSpanSeparators) {
+  const Dictionary d(ClassicKeypad, "painter\nact\nape\n");
   struct Case {
     std::string typed, first;
+    std::optional<int> keep = std::nullopt;
   };
   const Case cases[] = {
-      {"(800) 724-6837", "(800)-PAINTER"},
-      {"+1 (800) 724.6837", "+1 (800)-PAINTER"},
+      {"1-800-724-6837", "1-800-PAINTER"},
+      {"(800) 724-6837", "(800) PAINTER"},
+      {"1 (800) 724-6837", "1 (800) PAINTER"},
+      {"+1 800 724 6837", "+1 800 PAINTER"},
+      {"18007246837", "1800-PAINTER"},
+      {"724-6837", "PAINTER"},
       {"2-2-8", "ACT"},
       {"1 228 1", "1-ACT-1"},
-      {"(228) 1", "ACT-1"},
       {"724683710", "PAINTER-10"},
+      {"(228) 1", "ACT-1"},
+      {"228-724-6837", "228-PAINTER"},
+      {"228-724-6837", "ACT-PAINTER", 0},
+      // The parenthesis whose partner went into a word goes too.
+      {"(212) 736-5000", "21-APE-6-5000", 0},
   };
   for (const Case& c : cases) {
-    const Spellings s = spelled(d, c.typed, 1);
+    const Spellings s = spelled(d, c.typed, 1, c.keep);
     ASSERT_EQ(s.best.size(), 1u) << c.typed;
     EXPECT_EQ(s.best[0].text, c.first) << c.typed;
   }
 }
 
-TEST(SpellTest, ZeroAndOneStayDigitsAndNothingFoundIsEmpty) {
-  const Dictionary d(ClassicKeypad, kWords + "aaa\n");
-  EXPECT_TRUE(spelled(d, "101").best.empty());
-  EXPECT_EQ(spelled(d, "1234").total, 0u);
-  EXPECT_TRUE(spelled(Dictionary(ClassicKeypad, ""), "2287246837").best.empty());
-  EXPECT_EQ(texts(spelled(d, "2220222")),
-            (std::vector<std::string>{"AAA-0-AAA", "2220-AAA", "AAA-0222"}));
-}
-
-TEST(SpellTest, ManySpellingsAreCountedAndTheBestGivenAtOnce) {
+TEST(SpellTest, EverySpellingIsCountedAndTheBestGivenAtOnce) {
   // Every three digits 2 dial AAA, BBB, ... nine words: 15 digits have millions of spellings.
   std::string list;
   for (char a : {'a', 'b', 'c'})
@@ -176,6 +306,38 @@ TEST(SpellTest, ManySpellingsAreCountedAndTheBestGivenAtOnce) {
   EXPECT_GT(s.total, 27u * 27 * 27 * 27 * 27);
   EXPECT_EQ(texts(s), (std::vector<std::string>{"AAA-AAA-AAA-AAA-AAA", "AAA-AAA-AAA-AAA-AAB",
                                                 "AAA-AAA-AAA-AAA-AAC"}));
+  // All of them, for a number with few: as many as counted, each once, cheapest first.
+  const Dictionary small(ClassicKeypad, kWords);
+  const Spellings all = spelled(small, "228 228");
+  EXPECT_EQ(all.best.size(), all.total);
+  EXPECT_EQ(all.total, 15u);
+  const std::vector<std::string> listed = texts(all);
+  EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()).size(), listed.size());
+}
+
+TEST(SpellTest, EverySpellingDialsItsNumberBack) {
+  const Dictionary d(ModernKeypad, kWords + "quiz\nzap\n");
+  for (const char* typed : {"1-800-724-6837", "(228) 424-7288", "7849-927", "228228"}) {
+    std::string error;
+    const auto number = parse_typed_number(typed, error);
+    for (const Spelling& s : spelled(d, typed).best) {
+      const auto back = number_of_spelling(ModernKeypad, s.text, error);
+      ASSERT_TRUE(back) << s.text << ": " << error;
+      std::string digits;
+      for (char c : *back)
+        if (c >= '0' && c <= '9') digits += c;
+      EXPECT_EQ(digits, number->digits) << s.text;
+    }
+  }
+  std::string error;
+  EXPECT_EQ(number_of_spelling(ModernKeypad, "1-800-PAINTER", error), "1-800-724-6837");
+  EXPECT_EQ(number_of_spelling(ModernKeypad, "(212) GOT-JUNK", error), "(212) 468-5865");
+  EXPECT_EQ(number_of_spelling(ClassicKeypad, "1-800-QUIT-NOW", error), "1-800-Q84-8669");
+  EXPECT_EQ(number_of_spelling(ModernKeypad, "1-800-CONTACTS", error), "1-800-26682287");
+  EXPECT_FALSE(number_of_spelling(ModernKeypad, "1-800-PAINTER/2", error));
+  EXPECT_NE(error.find("'/'"), std::string::npos);
+  EXPECT_FALSE(number_of_spelling(ModernKeypad, "1-800-PAINTERS-9999", error));
+  EXPECT_NE(error.find("16 digits and letters"), std::string::npos);
 }
 
 TEST(SpellTest, NumbersAreOneToFifteenDigitsWithSeparators) {
