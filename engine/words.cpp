@@ -48,17 +48,23 @@ class StretchWords {
   std::array<std::array<std::vector<const Dictionary::Word*>, SlotSize + 1>, SlotSize> words_{};
 };
 
-// How the run of letters text[begin, end) splits into common words: not at all, only into words
-// of one or two letters, or with a word of three letters or more.
-enum class Split { None, Short, Long };
+// The cheapest split of the run of letters text[begin, end) into common words, scored as a
+// spelling's words are, and the cheapest with a word of three letters or more among them;
+// kNoSplit where there is none.
+constexpr int kNoSplit = std::numeric_limits<int>::max() / 4;
+struct RunSplit {
+  int any = kNoSplit, with_long = kNoSplit;
+};
 
-Split split_run(const Dictionary& dictionary, StretchWords& stretches, const char* text, int begin,
-                int end) {
-  // reached[j]: the last words of the splits of text[begin, j), each with whether a long word is
-  // among them. A word follows another unless the two together are an excluded word.
+RunSplit split_run(const Dictionary& dictionary, StretchWords& stretches, const char* text,
+                   int begin, int end) {
+  // reached[j]: the splits of text[begin, j) by their last word and whether a long word is among
+  // them, each at its lowest cost. A word follows another unless the two together are an excluded
+  // word; two that people say together cost less.
   struct Reach {
     Dictionary::WordId last;
     bool long_seen;
+    int cost;
   };
   std::array<std::vector<Reach>, SlotSize + 1> reached;
   for (int j = begin + 1; j <= end; ++j)
@@ -69,23 +75,32 @@ Split split_run(const Dictionary& dictionary, StretchWords& stretches, const cha
           continue;
         const Dictionary::WordId id = dictionary.id(*w);
         std::vector<Reach>& here = reached[static_cast<std::size_t>(j)];
-        auto reach = [&](bool long_seen) {
+        auto reach = [&](bool long_seen, int cost) {
           long_seen = long_seen || w->long_word();
-          for (const Reach& r : here)
-            if (r.last == id && r.long_seen == long_seen) return;
-          here.push_back({id, long_seen});
+          cost += w->cost;
+          for (Reach& r : here)
+            if (r.last == id && r.long_seen == long_seen) {
+              r.cost = std::min(r.cost, cost);
+              return;
+            }
+          here.push_back({id, long_seen, cost});
         };
         if (i == begin) {
-          reach(false);
+          reach(false, 0);
         } else {
-          for (const Reach& r : reached[static_cast<std::size_t>(i)])
-            if (dictionary.joint(r.last, id) != Dictionary::Joint::Excluded) reach(r.long_seen);
+          for (const Reach& r : reached[static_cast<std::size_t>(i)]) {
+            const Dictionary::Joint joint = dictionary.joint(r.last, id);
+            if (joint != Dictionary::Joint::Excluded)
+              reach(r.long_seen, r.cost - (joint == Dictionary::Joint::Pair ? kPairBonus : 0));
+          }
         }
       }
     }
-  Split split = Split::None;
-  for (const Reach& r : reached[static_cast<std::size_t>(end)])
-    split = r.long_seen ? Split::Long : std::max(split, Split::Short);
+  RunSplit split;
+  for (const Reach& r : reached[static_cast<std::size_t>(end)]) {
+    split.any = std::min(split.any, r.cost);
+    if (r.long_seen) split.with_long = std::min(split.with_long, r.cost);
+  }
   return split;
 }
 
@@ -108,21 +123,25 @@ std::vector<std::uint8_t> mark_words(const Dictionary& dictionary, const ResultL
       }
     if (!all_carried) continue;
     stretches.dial(digits);
-    bool runs = false, all_words = true, long_word = false;
-    for (int p = 0; p < EntryLength && text[p] != '\0' && all_words;) {
+    // The cheapest reading of all runs, one of them with a long word.
+    int letters = 0, cost = 0, long_extra = kNoSplit;
+    for (int p = 0; p < EntryLength && text[p] != '\0' && cost < kNoSplit;) {
       if (!is_letter(text[p])) {
         ++p;
         continue;
       }
       int q = p;
       while (q < EntryLength && is_letter(text[q])) ++q;
-      const Split split = split_run(dictionary, stretches, text, p, q);
-      runs = true;
-      all_words = split != Split::None;
-      long_word = long_word || split == Split::Long;
+      const RunSplit split = split_run(dictionary, stretches, text, p, q);
+      letters += q - p;
+      cost = split.any >= kNoSplit ? kNoSplit : cost + split.any;
+      if (split.with_long < kNoSplit)
+        long_extra = std::min(long_extra, split.with_long - split.any);
       p = q;
     }
-    marks[static_cast<std::size_t>(i - 1)] = runs && all_words && long_word;
+    marks[static_cast<std::size_t>(i - 1)] = letters > 0 && cost < kNoSplit &&
+                                             long_extra < kNoSplit &&
+                                             cost + long_extra <= kMarkCostPerLetter * letters;
   }
   return marks;
 }

@@ -98,10 +98,12 @@ TEST(MarkWordsTest, EveryRunOfLettersMustSplitIntoWords) {
     EXPECT_EQ(marks[i] != 0, cases[i].marked) << texts[i];
 }
 
-TEST(MarkWordsTest, OnlyCommonWordsNoneExcludedAndALongOneAmongThem) {
+TEST(MarkWordsTest, OnlyCommonWordsThatReadWellNoneExcludedAndALongOneAmongThem) {
+  const std::string very_common = "\t10000000\n";
   const Dictionary d(ClassicKeypad,
-                     WordLists{kOtherUses + "haircut\t1000\nhair\t1000\nibis\t6\nbut\t100000\n"
-                                            "go\t100000\nblow\t1000\njob\t1000\n",
+                     WordLists{kOtherUses + "haircut\t1000\nibis\t6\ncod\t400\nhair" + very_common +
+                                   "but" + very_common + "cut" + very_common + "go" + very_common +
+                                   "blow" + very_common + "job" + very_common,
                                {},
                                "blowjob\n"});
   struct Case {
@@ -109,14 +111,34 @@ TEST(MarkWordsTest, OnlyCommonWordsNoneExcludedAndALongOneAmongThem) {
     bool marked;
   };
   const Case cases[] = {
-      {"HAIRCUT", true}, {"IBISBUT", false}, {"GO     ", false}, {"GO1HAIR", true},
-      {"HAIRGO ", true}, {"BLOWJOB", false}, {"BLOW1GO", true},
+      {"HAIRCUT", true},  {"IBISBUT", false},  // IBIS is rare
+      {"CODCUT ", false},                      // common words, but dear ones: no reading
+      {"GO     ", false},                      // no long word
+      {"GO1HAIR", true},  {"HAIRGO ", true},  {"BLOWJOB", false}, {"BLOW1GO", true},
   };
   std::vector<std::string> texts;
   for (const Case& c : cases) texts.push_back(c.text);
   const std::vector<std::uint8_t> marks = mark_words(d, listing(texts));
   for (std::size_t i = 0; i < texts.size(); ++i)
     EXPECT_EQ(marks[i] != 0, cases[i].marked) << texts[i];
+}
+
+// With the word lists shipped, 4247288 reads as HAIRCUT and nothing else.
+TEST(MarkWordsTest, TheShippedWordsMarkHaircutAlone) {
+  std::string error;
+  const auto d = Dictionary::load(ClassicKeypad,
+                                  Dictionary::Files{{KEYPADSPELL_WORD_LISTS "/words"},
+                                                    {KEYPADSPELL_WORD_LISTS "/pairs"},
+                                                    {KEYPADSPELL_WORD_LISTS "/exclude"}},
+                                  error);
+  ASSERT_TRUE(d) << error;
+  ResultList list;
+  number_to_words(ClassicKeypad, make_entry("4247288"), list);
+  const std::vector<std::uint8_t> marks = mark_words(*d, list);
+  std::vector<std::string> marked;
+  for (int i = 1; i <= list.count; ++i)
+    if (marks[static_cast<std::size_t>(i - 1)] != 0) marked.emplace_back(list.text(i));
+  EXPECT_EQ(marked, std::vector<std::string>{"HAIRCUT"});
 }
 
 TEST(MarkWordsTest, TheResultsOfAConversion) {
