@@ -16,7 +16,9 @@ root=$work/root/usr
 id=io.github.keypadspell.KeypadSpell
 for f in bin/keypadspell share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
          share/man/man1/keypadspell.1.gz share/doc/keypadspell/copyright \
-         lib/keypadspell/libkeypadspell-window.so lib/keypadspell/libkeypadspell-pdf.so; do
+         lib/keypadspell/libkeypadspell-window.so lib/keypadspell/libkeypadspell-pdf.so \
+         share/keypadspell/words share/keypadspell/names share/keypadspell/pairs \
+         share/keypadspell/exclude; do
   [ -f "$root/$f" ] || fail "$f is not installed"
 done
 [ -x "$root/bin/keypadspell" ] || fail "the program is not executable"
@@ -56,4 +58,8 @@ printf 'key Enter\ntype 4247288\nkey Enter\nkey F4\nkey Enter\n' >"$work/print.t
   fail "the installed program could not print a PDF report: $(cat "$work/print.err")"
 ! grep -Eq ' in (ks|pc|tk)::' "$work/print.err" || fail "a leak through our code: $(cat "$work/print.err")"
 head -c 5 "$work/report.pdf" | grep -q '%PDF-' || fail "the report is not a PDF"
-echo "PASS: the install tree, its validators, man and the icons"
+# The installed program finds the word lists it ships beside itself, whatever the XDG folders say.
+spelled=$(XDG_DATA_DIRS=/nonexistent XDG_DATA_HOME=/nonexistent "$root/bin/keypadspell" \
+  --spell=1-800-468-5865 --limit=1 2>&1) || fail "the installed program cannot spell: $spelled"
+[ "$spelled" = "1-800-GOT-JUNK" ] || fail "the installed program spells 1-800-468-5865 as $spelled"
+echo "PASS: the install tree, its validators, man, the icons and the word lists"

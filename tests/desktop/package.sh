@@ -19,7 +19,8 @@ contents=$(dpkg-deb -c "$deb")
 for f in ./usr/bin/keypadspell ./usr/share/applications/io.github.keypadspell.KeypadSpell.desktop \
          ./usr/share/metainfo/io.github.keypadspell.KeypadSpell.metainfo.xml \
          ./usr/share/icons/hicolor/256x256/apps/keypadspell.png \
-         ./usr/share/man/man1/keypadspell.1.gz; do
+         ./usr/share/man/man1/keypadspell.1.gz ./usr/share/keypadspell/words \
+         ./usr/share/keypadspell/exclude; do
   grep -q " $f\$" <<<"$contents" || fail "the package lacks $f"
 done
 echo "PASS: $(basename "$deb")"
