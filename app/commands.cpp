@@ -23,26 +23,6 @@ std::string without_trailing_blanks(std::string_view text) {
   return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
 }
 
-std::string cp437_to_utf8(std::string_view text) {
-  std::string out;
-  for (unsigned char c : text) pc::append_utf8(out, pc::cp437_to_unicode(c));
-  return out;
-}
-
-// Decodes UTF-8 into code page 437 bytes, as the entry field would receive them when typed.
-// Malformed UTF-8, or a character that code page 437 lacks, gives nothing.
-std::optional<std::string> utf8_to_cp437(std::string_view text) {
-  const std::optional<std::u32string> chars = pc::decode_utf8_strict(text);
-  if (!chars) return std::nullopt;
-  std::string out;
-  for (const char32_t c : *chars) {
-    const auto byte = pc::cp437_from_unicode(c);
-    if (!byte) return std::nullopt;
-    out += static_cast<char>(*byte);
-  }
-  return out;
-}
-
 void append_json_string(std::string& out, std::string_view text) {
   out += '"';
   for (const char c : text) {
@@ -90,27 +70,9 @@ class Converter {
   }
 
   std::optional<Answer> number_of(const std::string& input, std::string& error) {
-    std::string word;
-    if (input.empty()) {
-      error = "--to-number: the word is empty; use 1 to 7 characters";
-      return std::nullopt;
-    }
-    if (std::any_of(input.begin(), input.end(), [](unsigned char c) { return c < 0x20; })) {
-      error = "--to-number: control characters are not allowed in a word";
-      return std::nullopt;
-    }
-    if (!pc::decode_utf8_strict(input)) {
-      error = "--to-number: '" + pc::escaped_for_message(input) + "' is not valid UTF-8";
-      return std::nullopt;
-    }
-    const std::optional<std::string> cp437 = utf8_to_cp437(input);
-    if (!cp437) {
-      error =
-          "--to-number: the word holds a character that code page 437 does not have; use "
-          "letters, digits and the characters of the PC's screen";
-      return std::nullopt;
-    }
-    word = *cp437;
+    const std::optional<std::string> cp437 = word_in_cp437(input, error);
+    if (!cp437) return std::nullopt;
+    std::string word = *cp437;
     for (char& c : word)
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     // Longer than the entry field: a whole spelled number, such as --spell gives.
@@ -158,7 +120,7 @@ class Converter {
   Answer listed() const {
     Answer a;
     for (int i = 1; i <= engine_.results.count; ++i)
-      a.results.push_back(cp437_to_utf8(without_trailing_blanks(engine_.results.text(i))));
+      a.results.push_back(pc::cp437_to_utf8(without_trailing_blanks(engine_.results.text(i))));
     return a;
   }
 

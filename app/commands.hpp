@@ -6,15 +6,11 @@
 #include <optional>
 #include <ostream>
 
+#include "app/exit_status.hpp"
 #include "app/options.hpp"
 #include "engine/dictionary.hpp"
 
 namespace ks {
-
-inline constexpr int kNothingFound = 1;  // --spell found no spelling, as grep finds no line
-inline constexpr int kBadInputLine = 65;
-inline constexpr int kNoDictionary = 66;
-inline constexpr int kOutputError = 74;
 
 // The files of the word lists that the options name: the shipped list or --dictionary, the names
 // with --names, the pairs, and the exclusions shipped (unless --no-exclude) and --exclude's;

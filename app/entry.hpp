@@ -6,14 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "app/exit_status.hpp"
+
 namespace pc {
 class Backend;
 }
 
 namespace ks {
-
-inline constexpr int kUsageError = 64;
-inline constexpr int kInternalError = 70;
 
 // Runs the program with the arguments after its name. `backend` replaces the back end that the
 // options would choose (tests pass a headless one); nullptr lets the options decide.

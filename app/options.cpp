@@ -2,9 +2,11 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 
+#include "app/exit_status.hpp"
 #include "engine/words.hpp"
 #include "pc/cp437.hpp"
 
@@ -76,12 +78,9 @@ constexpr OptionRow kOptions[] = {
      "print the telephone number of WORD (1 to 7\ncharacters), or of a spelled number of up to "
      "15\ndigits and letters (1-800-PAINTER), and exit",
      [](Options& o, ParseState&, const std::string& v, const OptionRow&) -> std::string {
-       // The length is counted in characters once the word is in code page 437.
-       if (v.empty()) return "--to-number: the word is empty; use 1 to 7 characters";
-       for (unsigned char c : v)
-         if (c < 0x20) return "--to-number: control characters are not allowed in a word";
-       o.to_number = v;
-       return {};
+       std::string error;
+       if (v == "-" || word_in_cp437(v, error)) o.to_number = v;
+       return error;
      }},
     {"spell", 0, "NUMBER",
      "print the best vanity spellings of NUMBER (1 to 15\ndigits; - . ( ) + and blanks kept), "
@@ -310,6 +309,45 @@ std::string refusal(std::string_view arg, int optopt_code) {
 
 }  // namespace
 
+namespace {
+
+// Decodes UTF-8 into code page 437 bytes, as the entry field would receive them when typed.
+// Malformed UTF-8, or a character that code page 437 lacks, gives nothing.
+std::optional<std::string> utf8_to_cp437(std::string_view text) {
+  const std::optional<std::u32string> chars = pc::decode_utf8_strict(text);
+  if (!chars) return std::nullopt;
+  std::string out;
+  for (const char32_t c : *chars) {
+    const auto byte = pc::cp437_from_unicode(c);
+    if (!byte) return std::nullopt;
+    out += static_cast<char>(*byte);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::string> word_in_cp437(std::string_view input, std::string& error) {
+  if (input.empty()) {
+    error = "--to-number: the word is empty; use 1 to 7 characters";
+    return std::nullopt;
+  }
+  if (std::any_of(input.begin(), input.end(), [](unsigned char c) { return c < 0x20; })) {
+    error = "--to-number: control characters are not allowed in a word";
+    return std::nullopt;
+  }
+  if (!pc::decode_utf8_strict(input)) {
+    error = "--to-number: '" + pc::escaped_for_message(input) + "' is not valid UTF-8";
+    return std::nullopt;
+  }
+  std::optional<std::string> cp437 = utf8_to_cp437(input);
+  if (!cp437)
+    error =
+        "--to-number: the word holds a character that code page 437 does not have; use "
+        "letters, digits and the characters of the PC's screen";
+  return cp437;
+}
+
 std::optional<std::string> clean_number(const std::string& text, std::string& error) {
   std::string digits;
   for (std::size_t i = 0; i < text.size();) {
@@ -456,11 +494,34 @@ std::string usage_text() {
   text +=
       "\n"
       "Values may also follow as the next argument (--keypad modern); \"--\" ends the options.\n"
-      "\n"
-      "Exit status: 0 normal end, 1 no EGA or VGA adapter (--spell: nothing found),\n"
-      "2 not enough memory, 64 a bad command line, 65 a bad line on standard input,\n"
-      "66 the dictionary cannot be read, 70 an internal error (the window or a file\n"
-      "failed), 74 the output cannot be written.\n";
+      "\n";
+  // "Exit status: 0 normal end, 1 ...", filled to lines of at most 80 columns.
+  std::string sentence = "Exit status:";
+  for (const ExitStatusText& s : kExitStatusTexts) {
+    // A status and its phrase's first word stay on one line.
+    sentence += ' ' + std::to_string(s.status) + '\x01';
+    sentence += s.help;
+    sentence += &s == &kExitStatusTexts[std::size(kExitStatusTexts) - 1] ? "." : ",";
+  }
+  std::size_t line = 0;
+  for (std::size_t start = 0; start < sentence.size();) {
+    std::size_t end = sentence.find(' ', start);
+    if (end == std::string::npos) end = sentence.size();
+    const std::size_t length = end - start;
+    if (line > 0 && line + 1 + length > 80) {
+      text += '\n';
+      line = 0;
+    } else if (line > 0) {
+      text += ' ';
+      ++line;
+    }
+    std::string word = sentence.substr(start, length);
+    std::replace(word.begin(), word.end(), '\x01', ' ');
+    text += word;
+    line += length;
+    start = end + 1;
+  }
+  text += '\n';
   return text;
 }
 

@@ -72,4 +72,9 @@ std::string usage_text();
 // "-", ".", blanks and parentheses are dropped; what remains must be 1 to 7 digits.
 std::optional<std::string> clean_number(const std::string& text, std::string& error);
 
+// A word of --to-number, as typed (UTF-8), in code page 437, as the entry field would receive it
+// when typed; nullopt with `error` saying why when it is empty, holds a control character, is not
+// valid UTF-8 or holds a character that code page 437 lacks.
+std::optional<std::string> word_in_cp437(std::string_view input, std::string& error);
+
 }  // namespace ks

@@ -1,5 +1,7 @@
 #include "app/program.hpp"
 
+#include "app/exit_status.hpp"
+
 #include "screens/resources.hpp"
 
 namespace ks {
@@ -53,7 +55,7 @@ int Program::run(const std::optional<std::string>& keyword) {
       toolkit.restore_video();
       throw;
     }
-    shut_down(0);
+    shut_down(kNormalEnd);
   } catch (const ProgramEnd& end) {
     return end.code;
   }
@@ -62,9 +64,9 @@ int Program::run(const std::optional<std::string>& keyword) {
 void Program::start_up() {
   toolkit.initialise();
   const pc::AdapterType adapter = toolkit.adapter_type();
-  if (adapter != pc::AdapterType::EGA && adapter != pc::AdapterType::VGA) shut_down(1);
+  if (adapter != pc::AdapterType::EGA && adapter != pc::AdapterType::VGA) shut_down(kNoAdapter);
   tk::must(toolkit.set_video_mode(pc::kGraphicsMode));
-  if (!reserve_working_memory(machine.memory, engine.keypad)) shut_down(2);
+  if (!reserve_working_memory(machine.memory, engine.keypad)) shut_down(kNoMemory);
   // 25 spaces and the terminator; the 27th byte is not written.
   for (int i = 0; i < 25; ++i) engine.EntryFieldText[i] = ' ';
   engine.EntryFieldText[25] = '\0';

@@ -226,10 +226,7 @@ std::string typed_file_name(const std::array<char, 28>& field) {
   typed = typed.substr(0, ::strnlen(typed.data(), typed.size()));
   const std::size_t last = typed.find_last_not_of(' ');
   typed = last == std::string_view::npos ? std::string_view() : typed.substr(0, last + 1);
-  std::string name;
-  for (const char c : typed)
-    pc::append_utf8(name, pc::cp437_to_unicode(static_cast<std::uint8_t>(c)));
-  return name;
+  return pc::cp437_to_utf8(typed);
 }
 
 SaveOutcome write_save_file(const std::string& name, std::string_view content, SaveIo& io) {

@@ -31,12 +31,6 @@ bool is_command(std::string_view target) {
   return !target.empty() && target.front() == '|';
 }
 
-std::string utf8_line(std::string_view cp437) {
-  std::string out;
-  for (const char c : cp437) append_utf8(out, cp437_to_unicode(static_cast<std::uint8_t>(c)));
-  return out;
-}
-
 }  // namespace
 
 std::optional<PrintoutFormat> printout_format_named(std::string_view name) {
@@ -58,7 +52,7 @@ std::string text_document(const std::vector<PrintedPage>& pages) {
   std::string text;
   for (const PrintedPage& page : pages) {
     for (const std::string& line : page.lines) {
-      text += utf8_line(line);
+      text += cp437_to_utf8(line);
       text += '\n';
     }
     text += '\f';
@@ -81,7 +75,7 @@ std::string pdf_document(const std::vector<PrintedPage>& pages, std::string& err
   for (const PrintedPage& page : pages) {
     std::vector<std::string>& lines = sheets.emplace_back();
     lines.reserve(page.lines.size());
-    for (const std::string& line : page.lines) lines.push_back(utf8_line(line));
+    for (const std::string& line : page.lines) lines.push_back(cp437_to_utf8(line));
   }
   std::string pdf;
   write(&sheets, &pdf, &error);

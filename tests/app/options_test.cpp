@@ -345,12 +345,15 @@ TEST(CommandLineTest, HelpListsEveryOptionAndEveryStatus) {
                              "-h, --help",
                              "-V, --version"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
-  EXPECT_NE(help.find("Exit status: 0 normal end, 1 no EGA or VGA adapter (--spell: nothing "
-                      "found),\n2 not enough memory, 64 a bad command line, 65 a bad line on "
-                      "standard input,\n66 the dictionary cannot be read, 70 an internal error"),
-            std::string::npos)
-      << help;
-  EXPECT_NE(help.find(", 74 the output cannot be written"), std::string::npos) << help;
+  // Every status of the program's table, in lines of at most 80 columns.
+  std::string flat = help.substr(help.find("Exit status:"));
+  std::replace(flat.begin(), flat.end(), '\n', ' ');
+  for (const ExitStatusText& s : kExitStatusTexts)
+    EXPECT_NE(flat.find(" " + std::to_string(s.status) + " " + std::string(s.help)),
+              std::string::npos)
+        << s.help;
+  for (const std::string& line : lines(help.substr(help.find("Exit status:"))))
+    EXPECT_LE(line.size(), 80u) << line;
 }
 
 }  // namespace
