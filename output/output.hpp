@@ -6,6 +6,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -84,6 +86,16 @@ class Output {
   void save_named_file();
   void show_progress_window();
   void write_counter();
+  // The report, piece by piece, until it is finished or stopped (its final message) or the user
+  // cancels it (nothing).
+  std::optional<std::string_view> send_report();
+  // Sends one piece of the report; when its bytes did not all get through, puts the page, line
+  // and result counts back as they were before it (for a command started again, on a new page)
+  // and returns false, so that Try Again sends it again.
+  bool sent_whole(const std::function<void()>& piece, bool page_end = false);
+  void end_page();
+  // Ends the job, shows the final message and waits for a key.
+  void finish_report(std::string_view final_message);
   // Sends bytes to the printer unless a write of this line has failed already; a failure drops
   // the rest of the line and makes the next readiness test show the not-ready dialog.
   void send(std::string_view bytes);

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <optional>
 
 #include "output/output.hpp"
 #include "pc/keyboard.hpp"
@@ -97,95 +99,88 @@ void Output::print_list() {
   if (s_.engine.EntryText[0] == '\0') return;
 
   tk::Toolkit& tk = s_.toolkit;
-  pc::Machine& m = s_.machine;
   write_failed_ = false;
   page_number = 1;
   page_line_count = 1;
   report_index = 0;
   tk::must(tk.select_charset(PlainSet));
   if (wait_for_printer() == PrinterWait::Cancelled) {
-    m.printer.end_job();
+    s_.machine.printer.end_job();
     tk::must(tk.select_charset(BoldSet));
     return;
   }
   show_progress_window();
+  if (const std::optional<std::string_view> final_message = send_report())
+    finish_report(*final_message);
+}
 
-  auto cancel = [&] {
-    // Cancelled in the middle of a page: it stays unfinished and is not ejected.
-    tk.close_window(ProgressWindow);
-    m.printer.end_job();
-    tk::must(tk.select_charset(BoldSet));
-  };
+// The end of a page: the rule and the form feed.
+void Output::end_page() {
+  send(kReportRule);
+  send(kFormFeed);
+}
+
+bool Output::sent_whole(const std::function<void()>& piece, bool page_end) {
+  const std::int16_t page = page_number, line = page_line_count, index = report_index;
+  piece();
+  if (!write_failed_) return true;
+  page_number = page;
+  page_line_count = line;
+  report_index = index;
+  if (s_.machine.printer.is_command()) {
+    // The old job is over: its page is not ended, the new one starts on a page of its own.
+    if (page_end) ++page_number;
+    page_line_count = 1;
+  }
+  return false;
+}
+
+std::optional<std::string_view> Output::send_report() {
+  pc::Machine& m = s_.machine;
   // What the report goes out in: the page end (rule and FF), the page header with its rule, one
   // result line, the closing rule and FF. A piece whose bytes did not all reach the printer is
   // sent again whole after Try Again, so nothing is lost; a command started again for Try Again
   // gets a new job, which begins with the page header.
-  struct Mark {
-    std::int16_t page_number, page_line_count, report_index;
-  };
-  auto mark = [&] { return Mark{page_number, page_line_count, report_index}; };
-  auto failed = [&](const Mark& before, bool page_end) {
-    if (!write_failed_) return false;
-    page_number = before.page_number;
-    page_line_count = before.page_line_count;
-    report_index = before.report_index;
-    if (m.printer.is_command()) {
-      // The old job is over: its page is not ended, the new one starts on a page of its own.
-      if (page_end) ++page_number;
-      page_line_count = 1;
-    }
-    return true;
-  };
-  std::string_view final_message;
   bool closing = false;  // the list is finished: the closing rule and FF are still to go
   for (;;) {
-    if (wait_for_printer() == PrinterWait::Cancelled) return cancel();
+    if (wait_for_printer() == PrinterWait::Cancelled) {
+      // Cancelled in the middle of a page: it stays unfinished and is not ejected.
+      s_.toolkit.close_window(ProgressWindow);
+      m.printer.end_job();
+      tk::must(s_.toolkit.select_charset(BoldSet));
+      return std::nullopt;
+    }
     // "Try Again" drew the work screen over the progress window: show it again.
     if (dialog_shown_) show_progress_window();
-    if (page_line_count == 1) {
-      const Mark before = mark();
-      print_page_header();
-      if (failed(before, false)) continue;
+    if (page_line_count == 1 && !sent_whole([&] { print_page_header(); })) continue;
+    if (!closing) {
+      if (m.key_test() && m.bios_read_key() == pc::bios::Esc) {
+        send(kFormFeed);
+        return kAbortingMessage;
+      }
+      if (page_line_count > kLastLineOfPage) {
+        const auto next_page = [&] {
+          end_page();
+          page_line_count = 1;
+          ++page_number;
+        };
+        if (!sent_whole(next_page, true) || !sent_whole([&] { print_page_header(); })) continue;
+      }
+      bool finished = false;
+      if (!sent_whole([&] { finished = print_result_line(); })) continue;
+      // The closing rule and form feed follow at once; when they do not get through, they are
+      // asked for again (after the page header when a command was started again).
+      closing = finished;
+      if (!closing) continue;
     }
-    if (closing) {
-      const Mark before = mark();
-      send(kReportRule);
-      send(kFormFeed);
-      if (failed(before, false)) continue;
-      final_message = kFinishedMessage;
-      break;
-    }
-    if (m.key_test() && m.bios_read_key() == pc::bios::Esc) {
-      final_message = kAbortingMessage;
-      send(kFormFeed);
-      break;
-    }
-    if (page_line_count > kLastLineOfPage) {
-      const Mark before = mark();
-      send(kReportRule);
-      send(kFormFeed);
-      page_line_count = 1;
-      ++page_number;
-      if (failed(before, true)) continue;
-      const Mark top = mark();
-      print_page_header();
-      if (failed(top, false)) continue;
-    }
-    const Mark before = mark();
-    const bool finished = print_result_line();
-    if (failed(before, false)) continue;
-    if (finished) {
-      // The closing rule and form feed: when they do not get through, they are asked for again
-      // (after the page header when a command was started again).
-      closing = true;
-      const Mark end = mark();
-      send(kReportRule);
-      send(kFormFeed);
-      if (failed(end, false)) continue;
-      final_message = kFinishedMessage;
-      break;
-    }
+    if (!sent_whole([&] { end_page(); })) continue;
+    return kFinishedMessage;
   }
+}
+
+void Output::finish_report(std::string_view final_message) {
+  tk::Toolkit& tk = s_.toolkit;
+  pc::Machine& m = s_.machine;
   // The end of the job closes the target, so a command sees the end of its input; a target that
   // reports an error then, or a write of this report that failed, means the report is not whole.
   // A command still at work is not waited for: its failure is shown if it comes while the final
