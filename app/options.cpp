@@ -108,7 +108,7 @@ constexpr OptionRow kOptions[] = {
      "or\nmore digits; the area code of 10; none of fewer)",
      [](Options& o, ParseState&, const std::string& v, const OptionRow&) -> std::string {
        long n = 0;
-       if (!parse_int(v, 0, static_cast<long>(MaxSpellDigits), n))
+       if (!parse_int(v, 0, static_cast<long>(kMaxSpellDigits), n))
          return "--keep: " + quoted(v) + " is not a number of digits from 0 to 15";
        o.keep = static_cast<int>(n);
        return {};

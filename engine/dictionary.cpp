@@ -128,12 +128,12 @@ void Dictionary::index(std::string_view text, std::string_view exclude) {
   counts.reserve(text.size() / 10);
   double total = 0;
   bool counted = false;
-  char digits[MaxWordLength];
+  char digits[kMaxWordLength];
   each_line(text, [&](std::string_view line) {
     const auto [word, count] = word_and_count(line);
     if (word.empty()) return;
     const std::size_t offset = letters_.size();
-    bool letters_only = true, dialled = word.size() <= MaxWordLength;
+    bool letters_only = true, dialled = word.size() <= kMaxWordLength;
     for (std::size_t i = 0; i < word.size() && letters_only; ++i) {
       char c = word[i];
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -149,7 +149,7 @@ void Dictionary::index(std::string_view text, std::string_view exclude) {
       counted = true;
       total += count;
     }
-    if (dialled && word.size() < MinWordLength &&
+    if (dialled && word.size() < kMinWordLength &&
         !is_short_word({letters_.data() + offset, word.size()}))
       dialled = false;
     if (!dialled) {
@@ -239,7 +239,7 @@ std::size_t Dictionary::bucket_of(std::string_view digits) {
 void Dictionary::bucket() {
   buckets_.assign(kBuckets + 1, 0);
   std::size_t b = 0;
-  char digits[MaxWordLength];
+  char digits[kMaxWordLength];
   for (std::size_t i = 0; i < words_.size(); ++i) {
     const Word& w = words_[i];
     for (std::size_t p = 0; p < std::min<std::size_t>(w.length, 2); ++p)
@@ -321,7 +321,7 @@ std::optional<Dictionary> Dictionary::load(const Keypad& keypad, const std::stri
 }
 
 std::span<const Dictionary::Word> Dictionary::dialling(std::string_view digits) const {
-  if (digits.empty() || digits.size() > MaxWordLength) return {};
+  if (digits.empty() || digits.size() > kMaxWordLength) return {};
   const std::uint64_t key = digit_key(digits);
   const std::size_t b = bucket_of(digits);
   const auto begin = words_.begin() + buckets_[b], end = words_.begin() + buckets_[b + 1];
@@ -333,8 +333,8 @@ std::span<const Dictionary::Word> Dictionary::dialling(std::string_view digits) 
 }
 
 const Dictionary::Word* Dictionary::find(std::string_view word) const {
-  char digits[MaxWordLength];
-  if (word.empty() || word.size() > MaxWordLength) return nullptr;
+  char digits[kMaxWordLength];
+  if (word.empty() || word.size() > kMaxWordLength) return nullptr;
   for (std::size_t i = 0; i < word.size(); ++i) {
     if (word[i] < 'A' || word[i] > 'Z' || !keypad_->carries(word[i])) return nullptr;
     digits[i] = keypad_->letter_digit(word[i]);

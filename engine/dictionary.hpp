@@ -15,9 +15,9 @@
 namespace ks {
 
 // Words of this many letters and more are "long": every spelling needs one.
-inline constexpr std::size_t MinWordLength = 3;
+inline constexpr std::size_t kMinWordLength = 3;
 // Longer words can never stand for part of a number this program takes.
-inline constexpr std::size_t MaxWordLength = 15;
+inline constexpr std::size_t kMaxWordLength = 15;
 
 // The one- and two-letter words a spelling may use (A, I, GO, TO, MY ...): any other word that
 // short reads as a stray pair of letters rather than as a word.
@@ -61,7 +61,7 @@ class Dictionary {
   // A line counts when, upper-cased, its word is made only of the letters A to Z, and has at
   // least three letters or is a short word (is_short_word); duplicates after upper-casing count
   // once, their counts added. Words that the keypad cannot dial (Q or Z on the classic keypad),
-  // longer than MaxWordLength or excluded are kept out of the index: nothing could ever find them.
+  // longer than kMaxWordLength or excluded are kept out of the index: nothing could ever find them.
   Dictionary(const Keypad& keypad, std::string_view words);
   Dictionary(const Keypad& keypad, const WordLists& lists);
 
@@ -81,7 +81,7 @@ class Dictionary {
     std::uint8_t length;
     bool common;         // at least kCommonZipf
     std::uint16_t cost;  // in a spelling, in hundredths of a point (kWordCost and the rest)
-    bool long_word() const { return length >= MinWordLength; }
+    bool long_word() const { return length >= kMinWordLength; }
   };
   using WordId = std::uint32_t;
 
@@ -114,7 +114,7 @@ class Dictionary {
   const Keypad* keypad_;
   std::string letters_;
   std::vector<Word> words_;  // by digits, then by letters
-  static constexpr std::size_t kBuckets = (MaxWordLength + 1) * 100;
+  static constexpr std::size_t kBuckets = (kMaxWordLength + 1) * 100;
   std::vector<std::uint32_t> buckets_;  // the first word of each bucket_of, and the end
   // (first << 32 | second, joint), sorted by the key.
   std::vector<std::pair<std::uint64_t, Joint>> joints_;

@@ -167,7 +167,7 @@ std::optional<TypedNumber> parse_typed_number(std::string_view text, std::string
       return std::nullopt;
     }
   }
-  if (n.digits.empty() || n.digits.size() > MaxSpellDigits) {
+  if (n.digits.empty() || n.digits.size() > kMaxSpellDigits) {
     error = "the number has " + std::to_string(n.digits.size()) +
             " digits; use 1 to 15 digits, with - . ( ) + or blanks between";
     return std::nullopt;
@@ -205,7 +205,7 @@ std::optional<std::string> number_of_spelling(const Keypad& keypad, std::string_
       return std::nullopt;
     }
   }
-  if (symbols.empty() || symbols.size() > MaxSpellDigits) {
+  if (symbols.empty() || symbols.size() > kMaxSpellDigits) {
     error = "the spelled number has " + std::to_string(symbols.size()) +
             " digits and letters; use 1 to 15, with - . ( ) + or blanks between";
     return std::nullopt;
@@ -291,7 +291,7 @@ class Speller {
       first_at_[static_cast<std::size_t>(p)] = static_cast<int>(occurrences_.size());
       const std::string_view rest =
           std::string_view(number.digits).substr(static_cast<std::size_t>(keep_ + p));
-      for (std::size_t length = 1; length <= std::min(rest.size(), MaxWordLength); ++length) {
+      for (std::size_t length = 1; length <= std::min(rest.size(), kMaxWordLength); ++length) {
         if (rest[length - 1] < '2') break;  // no word dials 0 or 1
         for (const Dictionary::Word& w : dictionary.dialling(rest.substr(0, length)))
           occurrences_.push_back({p, p + static_cast<int>(length), &w, dictionary.id(w)});

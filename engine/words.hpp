@@ -21,7 +21,7 @@ namespace ks {
 inline constexpr int kMarkCostPerLetter = 110;
 std::vector<std::uint8_t> mark_words(const Dictionary& dictionary, const ResultList& list);
 
-inline constexpr std::size_t MaxSpellDigits = 15;
+inline constexpr std::size_t kMaxSpellDigits = 15;
 
 // A number as it was typed: its digits, and the separators typed before, between and after
 // them (gaps[i] stands before digit i; gaps[digits.size()] after the last one).
