@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/entry.hpp"
@@ -47,12 +51,13 @@ struct Answer {
   std::vector<int> scores;
   std::optional<std::uint64_t> total;
   const Keypad* keypad = nullptr;  // when not the options' own
+  bool off_keypad = false;         // a word held Q or Z, which the keypad lacks
 };
 
 class Converter {
  public:
-  Converter(const Options& o, const Dictionary* dictionary, std::ostream& err)
-      : o_(o), dictionary_(dictionary), err_(err), engine_(*o.keypad) {}
+  Converter(const Options& o, const Dictionary* dictionary)
+      : o_(o), dictionary_(dictionary), engine_(*o.keypad) {}
 
   std::optional<Answer> answer(const std::string& input, std::string& error) {
     if (o_.to_words) return words_of(input, error);
@@ -89,15 +94,12 @@ class Converter {
         return std::nullopt;
       }
     }
-    if (off_keypad && !noted_) {
-      err_ << "keypadspell: note: Q and Z have no key on the " << keypad.name
-           << " keypad and stay as they are; --keypad=modern puts them on 7 and 9\n";
-      noted_ = true;
-    }
-    if (spelled) return Answer{{*spelled}, {}, {}, &keypad};
+    if (spelled) return Answer{{*spelled}, {}, {}, &keypad, off_keypad};
     engine_.set_entry(word);
     engine_.word_to_number();
-    return listed();
+    Answer a = listed();
+    a.off_keypad = off_keypad;
+    return a;
   }
 
   std::optional<Answer> spellings_of(const std::string& input, std::string& error) {
@@ -126,9 +128,7 @@ class Converter {
 
   const Options& o_;
   const Dictionary* dictionary_;
-  std::ostream& err_;
   Engine engine_;
-  bool noted_ = false;  // the note on Q and Z is given once
 };
 
 std::string format_answer(const Options& o, const std::string& input, const Answer& a, bool batch) {
@@ -249,13 +249,11 @@ std::optional<Dictionary> load_dictionary(const Options& o, std::ostream& err) {
 
 namespace {
 
-// "no spelling of 0 with the words of /usr/share/keypadspell/words"
-std::string nothing_found(const Options& o, const std::string& number) {
-  std::string error;
-  const auto files = word_list_files(o, error);
-  std::string text = "no spelling of " + number;
-  if (files) {
-    text += " with the words of ";
+// " with the words of /usr/share/keypadspell/words", for "no spelling of 0 ...".
+std::string words_named(const Options& o) {
+  std::string error, text;
+  if (const auto files = word_list_files(o, error)) {
+    text = " with the words of ";
     for (std::size_t i = 0; i < files->words.size(); ++i) {
       if (i > 0) text += " and ";
       text += files->words[i];
@@ -264,55 +262,221 @@ std::string nothing_found(const Options& o, const std::string& number) {
   return text;
 }
 
-}  // namespace
+constexpr std::string_view kKeypadNote =
+    " keypad and stay as they are; --keypad=modern puts them on 7 and 9\n";
 
-int run_command(const Options& o, std::istream& in, std::ostream& out, std::ostream& err) {
-  std::optional<Dictionary> dictionary;
-  if (o.spell) {
-    dictionary = load_dictionary(o, err);
-    if (!dictionary) return kNoDictionary;
+// One line of standard input, answered: what goes to standard output, and to standard error
+// after "standard input, line N: ".
+struct AnsweredLine {
+  std::string out, message;
+  bool bad = false, found = false;
+  const Keypad* off_keypad = nullptr;  // the keypad lacked Q or Z of this line
+};
+
+// A window of lines of standard input and their answers.
+struct Window {
+  std::vector<std::string> lines;
+  std::vector<AnsweredLine> answers;
+};
+
+// Answers standard input a window of lines at a time: while the threads answer the lines of one
+// window, each with a converter of its own, the calling thread writes the answers of the window
+// before, in the order of the input, and reads the next. Memory is two windows.
+class Batch {
+ public:
+  Batch(const Options& o, const Dictionary* dictionary, unsigned jobs)
+      : o_(o), words_(o.spell ? words_named(o) : std::string()) {
+    for (unsigned i = 0; i < jobs; ++i)
+      converters_.push_back(std::make_unique<Converter>(o, dictionary));
+    // A window holds what its lines give: a few thousand words each for --to-words, a few
+    // spellings or one number for the others.
+    window_ = jobs * (o.to_words ? 8 : 256);
+    if (jobs > 1)
+      for (unsigned i = 0; i < jobs; ++i)
+        threads_.emplace_back([this, i](std::stop_token stop) { work(stop, *converters_[i]); });
   }
-  Converter converter(o, dictionary ? &*dictionary : nullptr, err);
-  const std::string& value = o.to_words ? *o.to_words : o.to_number ? *o.to_number : *o.spell;
-
-  if (value != "-") {
-    std::string error;
-    const auto answer = converter.answer(value, error);
-    if (!answer) {
-      err << "keypadspell: " << error << '\n';
-      return kUsageError;
+  ~Batch() {
+    {
+      // Under the lock, so that no thread can miss it between its look and its wait.
+      std::lock_guard lock(mutex_);
+      for (std::jthread& t : threads_) t.request_stop();
     }
-    out << format_answer(o, value, *answer, false);
+    ready_.notify_all();
+  }
+
+  int run(std::istream& in, std::ostream& out, std::ostream& err, bool flush_lines) {
+    Window windows[2];
+    read(in, windows[0]);
+    start(windows[0]);
+    for (int current = 0; !windows[current].lines.empty(); current ^= 1) {
+      Window& next = windows[current ^ 1];
+      read(in, next);
+      finish();
+      if (!next.lines.empty()) start(next);
+      if (!write(windows[current], out, err, flush_lines)) {
+        finish();
+        return kOutputError;
+      }
+    }
+    out.write(block_.data(), static_cast<std::streamsize>(block_.size()));
     if (!written(out, err)) return kOutputError;
-    if (o.spell && answer->results.empty()) {
-      err << "keypadspell: " << nothing_found(o, value) << '\n';
+    if (bad_) return kBadInputLine;
+    if (o_.spell && !found_) {
+      err << "keypadspell: no spelling of any of the " << number_ << " numbers" << words_ << '\n';
       return kNothingFound;
     }
     return 0;
   }
 
-  bool bad = false, found = false;
-  std::size_t number = 0;
-  for (std::string line; std::getline(in, line);) {
-    ++number;
-    if (line.ends_with('\r')) line.pop_back();
+ private:
+  static constexpr std::size_t kBlock = 1 << 20;
+  static constexpr std::size_t kLinesATake = 16;
+
+  void read(std::istream& in, Window& w) const {
+    w.lines.clear();
+    for (std::string line; w.lines.size() < window_ && std::getline(in, line);) {
+      if (line.ends_with('\r')) line.pop_back();
+      w.lines.push_back(std::move(line));
+    }
+    w.answers.assign(w.lines.size(), {});
+  }
+
+  // Hands the window to the threads (or, with one job, answers it at once).
+  void start(Window& w) {
+    if (threads_.empty()) {
+      for (std::size_t i = 0; i < w.lines.size(); ++i)
+        answer_one(*converters_[0], w.lines[i], w.answers[i]);
+      return;
+    }
+    {
+      std::lock_guard lock(mutex_);
+      window_in_work_ = &w;
+      next_ = 0;
+      left_ = w.lines.size();
+    }
+    ready_.notify_all();
+  }
+
+  // Waits until every line of the window in work is answered.
+  void finish() {
+    if (threads_.empty()) return;
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return left_ == 0; });
+    window_in_work_ = nullptr;
+  }
+
+  void work(std::stop_token stop, Converter& converter) {
+    for (;;) {
+      Window* w = nullptr;
+      std::size_t first = 0, last = 0;
+      {
+        std::unique_lock lock(mutex_);
+        ready_.wait(lock, [&] {
+          return stop.stop_requested() ||
+                 (window_in_work_ != nullptr && next_ < window_in_work_->lines.size());
+        });
+        if (stop.stop_requested()) return;
+        // A few lines at a time, so that the threads seldom meet at the lock.
+        w = window_in_work_;
+        first = next_;
+        last = std::min(first + kLinesATake, w->lines.size());
+        next_ = last;
+      }
+      for (std::size_t i = first; i < last; ++i) answer_one(converter, w->lines[i], w->answers[i]);
+      std::lock_guard lock(mutex_);
+      left_ -= last - first;
+      if (left_ == 0) done_.notify_one();
+    }
+  }
+
+  bool write(const Window& w, std::ostream& out, std::ostream& err, bool flush_lines) {
+    for (const AnsweredLine& a : w.answers) {
+      ++number_;
+      if (a.off_keypad != nullptr && !noted_) {
+        err << "keypadspell: note: Q and Z have no key on the " << a.off_keypad->name
+            << kKeypadNote;
+        noted_ = true;
+      }
+      if (!a.message.empty())
+        err << "keypadspell: standard input, line " << number_ << ": " << a.message << '\n';
+      bad_ = bad_ || a.bad;
+      found_ = found_ || a.found;
+      block_ += a.out;
+      // Large blocks, unless someone reads as the lines come.
+      if (flush_lines || block_.size() >= kBlock) {
+        out.write(block_.data(), static_cast<std::streamsize>(block_.size()));
+        block_.clear();
+        if (flush_lines) out.flush();
+        if (!out) {
+          written(out, err);  // says why
+          return false;
+        }
+      }
+    }
+    return true;
+  }
+
+  void answer_one(Converter& converter, const std::string& line, AnsweredLine& a) {
     std::string error;
     const auto answer = converter.answer(line, error);
     if (!answer) {
-      err << "keypadspell: standard input, line " << number << ": " << error << '\n';
-      bad = true;
-      continue;
+      a.message = std::move(error);
+      a.bad = true;
+      return;
     }
-    if (o.spell && answer->results.empty())
-      err << "keypadspell: standard input, line " << number << ": " << nothing_found(o, line)
-          << '\n';
-    found = found || !answer->results.empty();
-    out << format_answer(o, line, *answer, true);
-    if (!out) break;
+    if (answer->off_keypad) a.off_keypad = answer->keypad != nullptr ? answer->keypad : o_.keypad;
+    a.found = !answer->results.empty();
+    a.out = format_answer(o_, line, *answer, true);
   }
+
+  const Options& o_;
+  std::string words_;
+  std::vector<std::unique_ptr<Converter>> converters_;
+  std::size_t window_;
+  std::string block_;  // what is still to be written
+  std::size_t number_ = 0;
+  bool bad_ = false, found_ = false, noted_ = false;
+
+  std::mutex mutex_;
+  std::condition_variable ready_;  // a window to answer, or the end
+  std::condition_variable done_;   // its last line is answered
+  Window* window_in_work_ = nullptr;
+  std::size_t next_ = 0, left_ = 0;
+  std::vector<std::jthread> threads_;  // last: they stop and join before the rest goes
+};
+
+}  // namespace
+
+int run_command(const Options& o, std::istream& in, std::ostream& out, std::ostream& err,
+                bool flush_lines) {
+  std::optional<Dictionary> dictionary;
+  if (o.spell) {
+    dictionary = load_dictionary(o, err);
+    if (!dictionary) return kNoDictionary;
+  }
+  const std::string& value = o.to_words ? *o.to_words : o.to_number ? *o.to_number : *o.spell;
+  if (value == "-") {
+    const unsigned jobs = o.jobs > 0 ? o.jobs : std::max(1u, std::thread::hardware_concurrency());
+    return Batch(o, dictionary ? &*dictionary : nullptr, jobs).run(in, out, err, flush_lines);
+  }
+
+  Converter converter(o, dictionary ? &*dictionary : nullptr);
+  std::string error;
+  const auto answer = converter.answer(value, error);
+  if (!answer) {
+    err << "keypadspell: " << error << '\n';
+    return kUsageError;
+  }
+  if (answer->off_keypad)
+    err << "keypadspell: note: Q and Z have no key on the "
+        << (answer->keypad != nullptr ? answer->keypad : o.keypad)->name << kKeypadNote;
+  out << format_answer(o, value, *answer, false);
   if (!written(out, err)) return kOutputError;
-  if (bad) return kBadInputLine;
-  return o.spell && !found ? kNothingFound : 0;
+  if (o.spell && answer->results.empty()) {
+    err << "keypadspell: no spelling of " << value << words_named(o) << '\n';
+    return kNothingFound;
+  }
+  return 0;
 }
 
 }  // namespace ks

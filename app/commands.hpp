@@ -22,6 +22,10 @@ std::optional<Dictionary::Files> word_list_files(const Options& options, std::st
 std::optional<Dictionary> load_dictionary(const Options& options, std::ostream& err);
 
 // Runs the conversion the options ask for and returns the exit status.
-int run_command(const Options& options, std::istream& in, std::ostream& out, std::ostream& err);
+// Inputs from standard input ("-") are answered on options.jobs threads (0: one a core), in the
+// order of the input; the output goes out in large blocks, or line by line when `flush_lines`
+// (standard output is a terminal).
+int run_command(const Options& options, std::istream& in, std::ostream& out, std::ostream& err,
+                bool flush_lines = false);
 
 }  // namespace ks

@@ -1,5 +1,7 @@
 #include "app/entry.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -96,7 +98,13 @@ int program_entry(const std::vector<std::string>& args, std::istream& in, std::o
     out << ExitMessages[0].substr(0, ExitMessages[0].find('\n')) << '\n';
     return 0;
   }
-  if (o.to_words || o.to_number || o.spell) return run_command(o, in, out, err);
+  if (o.to_words || o.to_number || o.spell) {
+    // Reading standard input need not flush standard output first: the answers go out in
+    // blocks, line by line only to a terminal.
+    const bool terminal = &out == &std::cout && ::isatty(STDOUT_FILENO) == 1;
+    if (&in == &std::cin) std::cin.tie(nullptr);
+    return run_command(o, in, out, err, terminal);
+  }
 
   // Read before the window opens, so that a missing word list is told at once.
   std::optional<Dictionary> dictionary;

@@ -113,6 +113,15 @@ constexpr OptionRow kOptions[] = {
        o.keep = static_cast<int>(n);
        return {};
      }},
+    {"jobs", 0, "N",
+     "inputs from standard input: answer on N threads\n(default: one a processor; 1 for one)",
+     [](Options& o, ParseState&, const std::string& v, const OptionRow&) -> std::string {
+       long n = 0;
+       if (!parse_int(v, 1, 1024, n))
+         return "--jobs: " + quoted(v) + " is not a number of threads from 1 to 1024";
+       o.jobs = static_cast<unsigned>(n);
+       return {};
+     }},
     {"format", 0, "text|json", "json: one JSON object a line per input instead of\ntext",
      [](Options& o, ParseState&, const std::string& v, const OptionRow&) -> std::string {
        if (v != "json" && v != "text") return "--format: use --format=text or --format=json";

@@ -37,6 +37,7 @@ struct Options {
   bool no_exclude = false;            // --no-exclude: not the list shipped
   std::optional<int> keep;            // --keep=N; none: by the number's length
   std::size_t limit = 20;             // --spell: the spellings given at most; 0 for all
+  unsigned jobs = 0;                  // --jobs=N: threads for inputs from standard input; 0: all
   bool json = false;                  // --format=json
   bool words = false;                 // --words: dictionary words marked on the result pages
 

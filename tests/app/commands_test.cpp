@@ -167,7 +167,37 @@ TEST_F(CommandsTest, ManyInputsFromStandardInputAnswerEveryGoodLine) {
   const Outcome spells = run({"--spell=-", "--limit=1", dictionary()}, "4247288\n1111\n228\n");
   EXPECT_EQ(spells.status, 0);
   EXPECT_EQ(spells.out, "4247288\tHAIRCUT\n228\tACT\n");
-  EXPECT_EQ(run({"--spell=-", dictionary()}, "1111\n0\n").status, kNothingFound);
+  const Outcome none = run({"--spell=-", dictionary()}, "1111\n0\n");
+  EXPECT_EQ(none.status, kNothingFound);
+  EXPECT_EQ(none.err, "keypadspell: no spelling of any of the 2 numbers with the words of " +
+                          words_.string() + "\n");
+}
+
+// Many lines on many threads: the same bytes, messages and status as on one, in the input's
+// order, across many windows of lines.
+TEST_F(CommandsTest, ManyThreadsAnswerAsOneDoes) {
+  std::string numbers, words, spelled;
+  for (int i = 0; i < 5000; ++i) {
+    numbers += std::to_string(2000000 + i * 1543 % 7999999) + (i % 997 == 0 ? "x\n" : "\n");
+    words += (i % 3 == 0 ? "quiz" : i % 500 == 0 ? "" : "haircut") + std::string("\n");
+    spelled += "1-800-" + std::to_string(2000000 + i * 7919 % 7999999) + "\n";
+  }
+  const std::vector<std::pair<std::vector<std::string>, const std::string*>> runs = {
+      {{"--to-words=-"}, &numbers},
+      {{"--to-number=-"}, &words},
+      {{"--spell=-", dictionary()}, &spelled},
+      {{"--spell=-", "--format=json", dictionary()}, &spelled},
+  };
+  for (const auto& [args, input] : runs) {
+    std::vector<std::string> one = args, many = args;
+    one.push_back("--jobs=1");
+    many.push_back("--jobs=7");
+    const Outcome a = run(one, *input), b = run(many, *input);
+    EXPECT_EQ(a.status, b.status) << args[0];
+    EXPECT_EQ(a.out, b.out) << args[0];
+    EXPECT_EQ(a.err, b.err) << args[0];
+    EXPECT_FALSE(a.out.empty()) << args[0];
+  }
 }
 
 TEST_F(CommandsTest, JsonGivesOneObjectALine) {
