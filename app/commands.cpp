@@ -1,5 +1,10 @@
 #include "app/commands.hpp"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
@@ -7,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -209,18 +215,78 @@ std::vector<std::filesystem::path> word_dirs() {
   return dirs;
 }
 
+std::optional<std::filesystem::path> shipped_word_dir() {
+  for (const std::filesystem::path& dir : word_dirs()) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(dir / "words", ec)) return dir;
+  }
+  return std::nullopt;
+}
+
+// An index file mapped into memory: its bytes, and what keeps them mapped.
+struct Mapped {
+  std::span<const std::byte> bytes;
+  std::shared_ptr<const void> keep;
+};
+std::optional<Mapped> map_file(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  const std::size_t size = static_cast<std::size_t>(st.st_size);
+  void* at = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  ::close(fd);
+  if (at == MAP_FAILED) return std::nullopt;
+  std::shared_ptr<const void> keep(at,
+                                   [size](const void* p) { ::munmap(const_cast<void*>(p), size); });
+  return Mapped{{static_cast<const std::byte*>(at), size}, std::move(keep)};
+}
+
+// Where the indexes of other word lists are kept: $XDG_CACHE_HOME/keypadspell, or
+// ~/.cache/keypadspell.
+std::optional<std::filesystem::path> cache_dir() {
+  if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache != nullptr && *cache == '/')
+    return std::filesystem::path(cache) / "keypadspell";
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/')
+    return std::filesystem::path(home) / ".cache/keypadspell";
+  return std::nullopt;
+}
+
+// Writes the file whole or not at all: a new name, then a rename over the old one. A cache that
+// cannot be written only costs the next run its time.
+void keep_index(const std::filesystem::path& path, const std::string& bytes) {
+  std::error_code ec;
+  std::filesystem::create_directories(path.parent_path(), ec);
+  const std::filesystem::path part = path.string() + ".part" + std::to_string(::getpid());
+  {
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+      std::filesystem::remove(part, ec);
+      return;
+    }
+  }
+  std::filesystem::rename(part, path, ec);
+  if (ec) std::filesystem::remove(part, ec);
+}
+
+std::string hex_hash(std::string_view text) {
+  std::uint64_t hash = 0xCBF29CE484222325u;  // FNV-1a
+  for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3u;
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  return hex;
+}
+
 }  // namespace
 
 std::optional<Dictionary::Files> word_list_files(const Options& o, std::string& error) {
   Dictionary::Files files;
-  std::optional<std::filesystem::path> shipped;
-  for (const std::filesystem::path& dir : word_dirs()) {
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(dir / "words", ec)) {
-      shipped = dir;
-      break;
-    }
-  }
+  const std::optional<std::filesystem::path> shipped = shipped_word_dir();
   const bool needed = o.dictionary_path.empty() || o.names || !o.no_exclude;
   if (!shipped && needed) {
     error = "the word lists of keypadspell are not installed (looked in";
@@ -240,10 +306,40 @@ std::optional<Dictionary::Files> word_list_files(const Options& o, std::string& 
 
 std::optional<Dictionary> load_dictionary(const Options& o, std::ostream& err) {
   std::string error;
-  std::optional<Dictionary> dictionary;
-  if (const auto files = word_list_files(o, error))
-    dictionary = Dictionary::load(*o.keypad, *files, error);
-  if (!dictionary) err << "keypadspell: " << error << '\n';
+  const auto files = word_list_files(o, error);
+  if (!files) {
+    err << "keypadspell: " << error << '\n';
+    return std::nullopt;
+  }
+  const Keypad& keypad = *o.keypad;
+  // The lists shipped, as they are: the index the build made of them, beside them.
+  if (o.dictionary_path.empty() && !o.names && !o.no_exclude && o.excluded.empty()) {
+    const std::filesystem::path index = *shipped_word_dir() / ("index-" + std::string(keypad.name));
+    if (const auto mapped = map_file(index))
+      if (auto d = Dictionary::from_index(keypad, mapped->bytes, mapped->keep,
+                                          Dictionary::index_source(keypad, *files, false), error))
+        return d;
+  }
+  // Other lists: the index kept in the cache, found again by the lists' paths, sizes and times
+  // and the keypad, and made again when any of them changed.
+  const std::string source = Dictionary::index_source(keypad, *files, true);
+  const std::optional<std::filesystem::path> cache = cache_dir();
+  const std::filesystem::path cached =
+      cache ? *cache / (hex_hash(source) + ".index") : std::filesystem::path();
+  if (cache) {
+    if (const auto mapped = map_file(cached)) {
+      if (auto d = Dictionary::from_index(keypad, mapped->bytes, mapped->keep, source, error))
+        return d;
+      err << "keypadspell: warning: " << pc::escaped_for_message(cached.string()) << ": " << error
+          << "; it is made again\n";
+    }
+  }
+  std::optional<Dictionary> dictionary = Dictionary::load(keypad, *files, error);
+  if (!dictionary) {
+    err << "keypadspell: " << error << '\n';
+    return std::nullopt;
+  }
+  if (cache) keep_index(cached, dictionary->to_index(source));
   return dictionary;
 }
 

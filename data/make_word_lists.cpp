@@ -7,6 +7,8 @@
 //   names    the proper names of SCOWL up to size 70, counted the same way (--names)
 //   pairs    two words that people say together, WordNet's compounds of two words: "WORD WORD"
 //   exclude  the words never offered: LDNOOBW's English list and our own additions, as letters
+//   index-classic, index-modern
+//            the three above indexed for each keypad, to be mapped rather than read
 //
 // Usage: make_word_lists SCOWL_DIR SUBTLEX_JSON WORDNET_DIR LDNOOBW_JSON EXTRA_EXCLUDE OUT_DIR
 
@@ -23,6 +25,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/dictionary.hpp"
 #include "engine/keypad.hpp"
 
 namespace fs = std::filesystem;
@@ -202,7 +205,21 @@ int main(int argc, char** argv) {
     for (const std::string& p : pairs) pairs_file << p << '\n';
     std::ofstream exclude_file(out / "exclude", std::ios::binary);
     for (const std::string& e : excluded) exclude_file << e << '\n';
+    pairs_file.close();
+    exclude_file.close();
     if (!pairs_file || !exclude_file) throw std::runtime_error("cannot write to " + out.string());
+
+    // The index of each keypad, which the program maps instead of reading the lists.
+    const ks::Dictionary::Files files{
+        {(out / "words").string()}, {(out / "pairs").string()}, {(out / "exclude").string()}};
+    for (const ks::Keypad* keypad : {&ks::ClassicKeypad, &ks::ModernKeypad}) {
+      std::string error;
+      const auto dictionary = ks::Dictionary::load(*keypad, files, error);
+      if (!dictionary) throw std::runtime_error(error);
+      std::ofstream index(out / ("index-" + std::string(keypad->name)), std::ios::binary);
+      index << dictionary->to_index(ks::Dictionary::index_source(*keypad, files, false));
+      if (!index) throw std::runtime_error("cannot write the index to " + out.string());
+    }
     std::cout << words.size() << " words, " << names.size() << " names, " << pairs.size()
               << " pairs, " << excluded.size() << " excluded\n";
   } catch (const std::exception& e) {

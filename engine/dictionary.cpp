@@ -112,18 +112,21 @@ std::uint64_t Dictionary::digit_key(std::string_view digits) {
   return key;
 }
 
-Dictionary::Dictionary(const Keypad& keypad, std::string_view words) : keypad_(&keypad) {
+Dictionary::Dictionary(const Keypad& keypad, std::string_view words)
+    : keypad_(&keypad), own_(std::make_shared<Storage>()) {
   index(words, {});
 }
 
-Dictionary::Dictionary(const Keypad& keypad, const WordLists& lists) : keypad_(&keypad) {
+Dictionary::Dictionary(const Keypad& keypad, const WordLists& lists)
+    : keypad_(&keypad), own_(std::make_shared<Storage>()) {
   index(lists.words, lists.exclude);
   join(lists.pairs, lists.exclude);
 }
 
 void Dictionary::index(std::string_view text, std::string_view exclude) {
-  letters_.reserve(text.size() / 2);
-  words_.reserve(text.size() / 10);
+  Storage& s = *own_;
+  s.letters.reserve(text.size() / 2);
+  s.words.reserve(text.size() / 10);
   std::vector<double> counts;
   counts.reserve(text.size() / 10);
   double total = 0;
@@ -132,7 +135,7 @@ void Dictionary::index(std::string_view text, std::string_view exclude) {
   each_line(text, [&](std::string_view line) {
     const auto [word, count] = word_and_count(line);
     if (word.empty()) return;
-    const std::size_t offset = letters_.size();
+    const std::size_t offset = s.letters.size();
     bool letters_only = true, dialled = word.size() <= kMaxWordLength;
     for (std::size_t i = 0; i < word.size() && letters_only; ++i) {
       char c = word[i];
@@ -140,7 +143,7 @@ void Dictionary::index(std::string_view text, std::string_view exclude) {
       letters_only = c >= 'A' && c <= 'Z';
       dialled = dialled && letters_only && keypad_->carries(c);
       if (dialled) {
-        letters_ += c;
+        s.letters += c;
         digits[i] = keypad_->letter_digit(c);
       }
     }
@@ -150,56 +153,57 @@ void Dictionary::index(std::string_view text, std::string_view exclude) {
       total += count;
     }
     if (dialled && word.size() < kMinWordLength &&
-        !is_short_word({letters_.data() + offset, word.size()}))
+        !is_short_word({s.letters.data() + offset, word.size()}))
       dialled = false;
     if (!dialled) {
-      letters_.resize(offset);
+      s.letters.resize(offset);
       return;
     }
-    words_.push_back({digit_key({digits, word.size()}), static_cast<std::uint32_t>(offset),
-                      static_cast<std::uint8_t>(word.size()), false, 0});
+    s.words.push_back({digit_key({digits, word.size()}), static_cast<std::uint32_t>(offset),
+                       static_cast<std::uint8_t>(word.size()), false, 0});
     counts.push_back(count);
   });
+  letters_ = s.letters;
 
   // The shipped lists come in this order already; other lists are sorted.
   auto before = [&](const Word& a, const Word& b) {
     return a.digits != b.digits ? a.digits < b.digits : letters(a) < letters(b);
   };
-  if (!std::is_sorted(words_.begin(), words_.end(), before)) {
-    std::vector<std::uint32_t> order(words_.size());
+  if (!std::is_sorted(s.words.begin(), s.words.end(), before)) {
+    std::vector<std::uint32_t> order(s.words.size());
     for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-      return before(words_[a], words_[b]);
+      return before(s.words[a], s.words[b]);
     });
-    std::vector<Word> words(words_.size());
-    std::vector<double> sorted_counts(words_.size());
+    std::vector<Word> words(s.words.size());
+    std::vector<double> sorted_counts(s.words.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
-      words[i] = words_[order[i]];
+      words[i] = s.words[order[i]];
       sorted_counts[i] = counts[order[i]];
     }
-    words_ = std::move(words);
+    s.words = std::move(words);
     counts = std::move(sorted_counts);
   }
 
   // Duplicates once, their counts added.
   std::size_t kept = 0;
-  for (std::size_t i = 0; i < words_.size(); ++i) {
-    if (kept > 0 && words_[kept - 1].digits == words_[i].digits &&
-        letters(words_[kept - 1]) == letters(words_[i])) {
+  for (std::size_t i = 0; i < s.words.size(); ++i) {
+    if (kept > 0 && s.words[kept - 1].digits == s.words[i].digits &&
+        letters(s.words[kept - 1]) == letters(s.words[i])) {
       if (counts[i] > 0) counts[kept - 1] = std::max(counts[kept - 1], 0.0) + counts[i];
       continue;
     }
-    words_[kept] = words_[i];
+    s.words[kept] = s.words[i];
     counts[kept] = counts[i];
     ++kept;
   }
-  words_.resize(kept);
+  s.words.resize(kept);
   counts.resize(kept);
   bucket();
 
   // Each word's cost from its share of all uses.
-  for (std::size_t i = 0; i < words_.size(); ++i) {
-    Word& w = words_[i];
+  for (std::size_t i = 0; i < s.words.size(); ++i) {
+    Word& w = s.words[i];
     double zipf = kPlainListZipf;
     if (counted) zipf = std::log10(std::max(counts[i], 0.5) / std::max(total, 1.0) * 1e9);
     w.common = zipf >= kCommonZipf;
@@ -211,18 +215,18 @@ void Dictionary::index(std::string_view text, std::string_view exclude) {
   }
   for (const std::string_view function_word : kFunctionWords)
     if (const Word* w = find(function_word); w != nullptr)
-      words_[id(*w)].cost = static_cast<std::uint16_t>(w->cost + kFunctionWordCost);
+      s.words[id(*w)].cost = static_cast<std::uint16_t>(w->cost + kFunctionWordCost);
 
   // The excluded words go: nothing may find them.
-  std::vector<bool> out(words_.size(), false);
+  std::vector<bool> out(s.words.size(), false);
   each_line(exclude, [&](std::string_view line) {
     if (const Word* w = find(excluded_letters(line)); w != nullptr) out[id(*w)] = true;
   });
   if (std::find(out.begin(), out.end(), true) != out.end()) {
     std::size_t at = 0;
-    for (std::size_t i = 0; i < words_.size(); ++i)
-      if (!out[i]) words_[at++] = words_[i];
-    words_.resize(at);
+    for (std::size_t i = 0; i < s.words.size(); ++i)
+      if (!out[i]) s.words[at++] = s.words[i];
+    s.words.resize(at);
     bucket();
   }
 }
@@ -237,27 +241,38 @@ std::size_t Dictionary::bucket_of(std::string_view digits) {
 }
 
 void Dictionary::bucket() {
-  buckets_.assign(kBuckets + 1, 0);
+  Storage& s = *own_;
+  s.buckets.assign(kBuckets + 1, 0);
   std::size_t b = 0;
   char digits[kMaxWordLength];
-  for (std::size_t i = 0; i < words_.size(); ++i) {
-    const Word& w = words_[i];
+  for (std::size_t i = 0; i < s.words.size(); ++i) {
+    const Word& w = s.words[i];
     for (std::size_t p = 0; p < std::min<std::size_t>(w.length, 2); ++p)
       digits[p] = keypad_->letter_digit(letters(w)[p]);
     const std::size_t mine = bucket_of({digits, w.length});
-    while (b <= mine) buckets_[b++] = static_cast<std::uint32_t>(i);
+    while (b <= mine) s.buckets[b++] = static_cast<std::uint32_t>(i);
   }
-  while (b <= kBuckets) buckets_[b++] = static_cast<std::uint32_t>(words_.size());
+  while (b <= kBuckets) s.buckets[b++] = static_cast<std::uint32_t>(s.words.size());
+  view();
+}
+
+void Dictionary::view() {
+  letters_ = own_->letters;
+  words_ = own_->words;
+  buckets_ = own_->buckets;
+  joints_ = own_->joints;
+  keep_ = own_;
 }
 
 void Dictionary::join(std::string_view pairs, std::string_view exclude) {
+  std::vector<JointEntry>& joints = own_->joints;
   each_line(pairs, [&](std::string_view line) {
     const std::size_t gap = line.find(' ');
     if (gap == std::string_view::npos) return;
     const Word* first = find(line.substr(0, gap));
     const Word* second = find(line.substr(gap + 1));
     if (first != nullptr && second != nullptr)
-      joints_.push_back({joint_key(id(*first), id(*second)), Joint::Pair});
+      joints.push_back({joint_key(id(*first), id(*second)), Joint::Pair, {}});
   });
   // Two words whose letters together are excluded: every way to cut the excluded word in two.
   for (const std::string& letters : excluded_set(exclude))
@@ -265,22 +280,168 @@ void Dictionary::join(std::string_view pairs, std::string_view exclude) {
       const Word* first = find(std::string_view(letters).substr(0, cut));
       const Word* second = find(std::string_view(letters).substr(cut));
       if (first != nullptr && second != nullptr)
-        joints_.push_back({joint_key(id(*first), id(*second)), Joint::Excluded});
+        joints.push_back({joint_key(id(*first), id(*second)), Joint::Excluded, {}});
     }
   // Excluded before Pair for the same two words, so that the first of each key is the one kept.
-  std::sort(joints_.begin(), joints_.end(), [](const auto& a, const auto& b) {
-    return a.first != b.first ? a.first < b.first : a.second > b.second;
+  std::sort(joints.begin(), joints.end(), [](const auto& a, const auto& b) {
+    return a.key != b.key ? a.key < b.key : a.joint > b.joint;
   });
-  joints_.erase(std::unique(joints_.begin(), joints_.end(),
-                            [](const auto& a, const auto& b) { return a.first == b.first; }),
-                joints_.end());
+  joints.erase(std::unique(joints.begin(), joints.end(),
+                           [](const auto& a, const auto& b) { return a.key == b.key; }),
+               joints.end());
+  view();
 }
 
 Dictionary::Joint Dictionary::joint(WordId first, WordId second) const {
   const std::uint64_t key = joint_key(first, second);
-  const auto found = std::lower_bound(joints_.begin(), joints_.end(), key,
-                                      [](const auto& j, std::uint64_t k) { return j.first < k; });
-  return found != joints_.end() && found->first == key ? found->second : Joint::Plain;
+  const auto found =
+      std::lower_bound(joints_.begin(), joints_.end(), key,
+                       [](const JointEntry& j, std::uint64_t k) { return j.key < k; });
+  return found != joints_.end() && found->key == key ? found->joint : Joint::Plain;
+}
+
+namespace {
+
+// The index's header; the source, letters, words, buckets and joints follow, each from a multiple
+// of eight bytes.
+struct IndexHeader {
+  char magic[8];
+  std::uint32_t version, word_size;
+  std::uint64_t source, letters, words, buckets, joints;
+  std::uint64_t checksum;  // of everything after the header
+  char keypad[16];
+};
+constexpr char kIndexMagic[8] = {'K', 'S', 'I', 'N', 'D', 'E', 'X', '1'};
+constexpr std::uint32_t kIndexVersion = 1;
+
+constexpr std::size_t padded(std::size_t n) {
+  return (n + 7) / 8 * 8;
+}
+
+// Fletcher's sums of 64-bit words in four lanes side by side: as fast as the bytes can be read,
+// and a changed, swapped or missing word changes it.
+std::uint64_t checksum(std::span<const std::byte> bytes) {
+  std::uint64_t a[4] = {1, 2, 3, 4}, b[4] = {};
+  std::size_t i = 0;
+  for (; i + 32 <= bytes.size(); i += 32)
+    for (int lane = 0; lane < 4; ++lane) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes.data() + i + 8 * lane, 8);
+      a[lane] += word;
+      b[lane] += a[lane];
+    }
+  std::uint64_t sum = 0xCBF29CE484222325u;
+  for (int lane = 0; lane < 4; ++lane) sum = ((sum ^ a[lane]) * 0x100000001B3u) ^ b[lane];
+  for (; i < bytes.size(); ++i)
+    sum = (sum ^ std::to_integer<std::uint64_t>(bytes[i])) * 0x100000001B3u;
+  return sum;
+}
+
+}  // namespace
+
+std::string Dictionary::index_source(const Keypad& keypad, const Files& files, bool exact) {
+  namespace fs = std::filesystem;
+  std::string source(keypad.name);
+  source += '\n';
+  const std::pair<const char*, const std::vector<std::string>*> lists[] = {
+      {"words", &files.words}, {"pairs", &files.pairs}, {"exclude", &files.exclude}};
+  for (const auto& [kind, paths] : lists)
+    for (const std::string& path : *paths) {
+      std::error_code ec;
+      const fs::path p = exact ? fs::absolute(path, ec) : fs::path(path).filename();
+      source +=
+          std::string(kind) + '\t' + p.string() + '\t' + std::to_string(fs::file_size(path, ec));
+      if (exact) {
+        const auto time = fs::last_write_time(path, ec);
+        source += '\t' + std::to_string(time.time_since_epoch().count());
+      }
+      source += '\n';
+    }
+  return source;
+}
+
+std::string Dictionary::to_index(std::string_view source) const {
+  IndexHeader header{};
+  std::memcpy(header.magic, kIndexMagic, sizeof kIndexMagic);
+  header.version = kIndexVersion;
+  header.word_size = sizeof(Word);
+  header.source = source.size();
+  header.letters = letters_.size();
+  header.words = words_.size();
+  header.buckets = buckets_.size();
+  header.joints = joints_.size();
+  keypad_->name.copy(header.keypad, sizeof header.keypad - 1);
+  std::string body;
+  auto add = [&body](const void* data, std::size_t size) {
+    body.append(static_cast<const char*>(data), size);
+    body.resize(padded(body.size()), '\0');
+  };
+  add(source.data(), source.size());
+  add(letters_.data(), letters_.size());
+  add(words_.data(), words_.size_bytes());
+  add(buckets_.data(), buckets_.size_bytes());
+  add(joints_.data(), joints_.size_bytes());
+  header.checksum = checksum(std::as_bytes(std::span(body.data(), body.size())));
+  std::string bytes(reinterpret_cast<const char*>(&header), sizeof header);
+  return bytes + body;
+}
+
+std::optional<Dictionary> Dictionary::from_index(const Keypad& keypad,
+                                                 std::span<const std::byte> bytes,
+                                                 std::shared_ptr<const void> keep,
+                                                 std::string_view source, std::string& error) {
+  IndexHeader header;
+  const auto damaged = [&](const char* why) {
+    error = std::string("the index is damaged (") + why + ")";
+    return std::nullopt;
+  };
+  if (bytes.size() < sizeof header) return damaged("too short");
+  std::memcpy(&header, bytes.data(), sizeof header);
+  if (std::memcmp(header.magic, kIndexMagic, sizeof kIndexMagic) != 0 ||
+      header.version != kIndexVersion || header.word_size != sizeof(Word))
+    return damaged("not an index of this version");
+  const std::size_t sizes[] = {
+      padded(header.source), padded(header.letters), padded(header.words * sizeof(Word)),
+      padded(header.buckets * sizeof(std::uint32_t)), padded(header.joints * sizeof(JointEntry))};
+  std::size_t expected = sizeof header;
+  for (const std::size_t size : sizes) expected += size;
+  if (header.source > bytes.size() || header.letters > bytes.size() ||
+      header.words > bytes.size() || header.joints > bytes.size() || expected != bytes.size())
+    return damaged("its size");
+  const std::span<const std::byte> body = bytes.subspan(sizeof header);
+  if (checksum(body) != header.checksum) return damaged("its checksum");
+  header.keypad[sizeof header.keypad - 1] = '\0';
+  if (std::string_view(header.keypad) != keypad.name) {
+    error = "the index is for the " + std::string(header.keypad) + " keypad";
+    return std::nullopt;
+  }
+  const char* at = reinterpret_cast<const char*>(body.data());
+  if (std::string_view(at, header.source) != source) {
+    error = "the index was made from other word lists";
+    return std::nullopt;
+  }
+  at += sizes[0];
+  Dictionary d(keypad);
+  d.letters_ = {at, header.letters};
+  at += sizes[1];
+  d.words_ = {reinterpret_cast<const Word*>(at), header.words};
+  at += sizes[2];
+  d.buckets_ = {reinterpret_cast<const std::uint32_t*>(at), header.buckets};
+  at += sizes[3];
+  d.joints_ = {reinterpret_cast<const JointEntry*>(at), header.joints};
+  // What a look-up relies on, so that no damage the checksum missed can lead it astray.
+  if (d.buckets_.size() != kBuckets + 1 || d.buckets_.back() != d.words_.size() ||
+      !std::is_sorted(d.buckets_.begin(), d.buckets_.end()))
+    return damaged("its buckets");
+  for (const Word& w : d.words_)
+    if (w.length == 0 || w.length > kMaxWordLength || w.offset > d.letters_.size() ||
+        w.length > d.letters_.size() - w.offset)
+      return damaged("a word");
+  for (const JointEntry& j : d.joints_)
+    if ((j.key >> 32) >= d.words_.size() || (j.key & 0xFFFFFFFFu) >= d.words_.size())
+      return damaged("a pair");
+  d.keep_ = std::move(keep);
+  return d;
 }
 
 std::optional<Dictionary> Dictionary::load(const Keypad& keypad, const Files& files,

@@ -4,6 +4,7 @@
 // costs in a spelling, from how common it is: the rarer the word, the dearer.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -98,6 +99,20 @@ class Dictionary {
   enum class Joint : std::uint8_t { Plain, Pair, Excluded };
   Joint joint(WordId first, WordId second) const;
 
+  // What an index made from these files keeps to be found again: the keypad, and each file's name
+  // and size, and with `exact` its whole path and the time it was written.
+  static std::string index_source(const Keypad& keypad, const Files& files, bool exact);
+  // The index as bytes that from_index takes back, with `source` (what it was made from) kept in
+  // them, to be compared when they are found again.
+  std::string to_index(std::string_view source) const;
+  // A dictionary over index bytes that `keep` holds (a mapped file, say) for as long as the
+  // dictionary or a copy lives; nullopt with `error` saying why when they are damaged, or were
+  // made for another keypad or from another source.
+  static std::optional<Dictionary> from_index(const Keypad& keypad,
+                                              std::span<const std::byte> bytes,
+                                              std::shared_ptr<const void> keep,
+                                              std::string_view source, std::string& error);
+
   std::size_t size() const { return words_.size(); }  // words in the index
   std::span<const Word> all() const { return words_; }
   const Keypad& keypad() const { return *keypad_; }
@@ -106,18 +121,34 @@ class Dictionary {
   static std::uint64_t digit_key(std::string_view digits);
 
  private:
+  struct JointEntry {
+    std::uint64_t key;  // first << 32 | second
+    Joint joint;
+    std::uint8_t unused[7];
+  };
+  // What an index is made of, while it is built and for a dictionary built here.
+  struct Storage {
+    std::string letters;
+    std::vector<Word> words;
+    std::vector<std::uint32_t> buckets;
+    std::vector<JointEntry> joints;
+  };
+  Dictionary(const Keypad& keypad) : keypad_(&keypad) {}
+
   void index(std::string_view words, std::string_view exclude);
   void join(std::string_view pairs, std::string_view exclude);
   static std::size_t bucket_of(std::string_view digits);
   void bucket();
+  void view();  // the views below look into own_
 
   const Keypad* keypad_;
-  std::string letters_;
-  std::vector<Word> words_;  // by digits, then by letters
+  std::shared_ptr<Storage> own_;
+  std::shared_ptr<const void> keep_;  // whatever holds the bytes the views look into
+  std::string_view letters_;
+  std::span<const Word> words_;  // by digits, then by letters
   static constexpr std::size_t kBuckets = (kMaxWordLength + 1) * 100;
-  std::vector<std::uint32_t> buckets_;  // the first word of each bucket_of, and the end
-  // (first << 32 | second, joint), sorted by the key.
-  std::vector<std::pair<std::uint64_t, Joint>> joints_;
+  std::span<const std::uint32_t> buckets_;  // the first word of each bucket_of, and the end
+  std::span<const JointEntry> joints_;      // sorted by key
 };
 
 }  // namespace ks

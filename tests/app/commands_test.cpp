@@ -63,6 +63,45 @@ TEST_F(CommandsTest, SpellGivesTheBestFirstAndSaysWhenNothingIsFound) {
   EXPECT_EQ(run({"--spell=555", dictionary(), "--no-exclude"}).out, "KKK\n");
 }
 
+// A list of one's own is indexed once, kept in the cache, made again when it changes, and a
+// damaged index is said and made again; a cache that cannot be written only costs time.
+TEST_F(CommandsTest, AListOfOnesOwnIsIndexedOnceAndKeptInTheCache) {
+  namespace fs = std::filesystem;
+  const fs::path cache = words_.string() + "-cache";
+  fs::remove_all(cache);
+  ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+  const Outcome first = run({"--spell=228", dictionary(), "--limit=0"});
+  EXPECT_EQ(first.out, "ACT\nBAT\nCAT\n") << first.err;
+  std::vector<fs::path> kept;
+  for (const auto& entry : fs::directory_iterator(cache / "keypadspell"))
+    kept.push_back(entry.path());
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].extension(), ".index");
+  EXPECT_EQ(run({"--spell=228", dictionary(), "--limit=0"}).out, first.out);
+
+  // A changed list is indexed again (its size and time differ).
+  std::ofstream(words_, std::ios::app) << "abu\n";
+  EXPECT_EQ(run({"--spell=228", dictionary(), "--limit=0"}).out, "ABU\nACT\nBAT\nCAT\n");
+
+  for (const auto& entry : fs::directory_iterator(cache / "keypadspell")) {
+    std::fstream f(entry.path(), std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(200);
+    f.put('\x7F');
+  }
+  const Outcome damaged = run({"--spell=228", dictionary(), "--limit=0"});
+  EXPECT_EQ(damaged.out, "ABU\nACT\nBAT\nCAT\n");
+  EXPECT_NE(damaged.err.find("warning: "), std::string::npos) << damaged.err;
+  EXPECT_NE(damaged.err.find("damaged"), std::string::npos) << damaged.err;
+  EXPECT_EQ(run({"--spell=228", dictionary(), "--limit=0"}).err, "");  // made again
+
+  ::setenv("XDG_CACHE_HOME", "/proc/no-cache-here", 1);
+  const Outcome unwritable = run({"--spell=228", dictionary(), "--limit=0"});
+  EXPECT_EQ(unwritable.out, "ABU\nACT\nBAT\nCAT\n");
+  EXPECT_EQ(unwritable.err, "");
+  ::unsetenv("XDG_CACHE_HOME");
+  fs::remove_all(cache);
+}
+
 // The word lists shipped with the program: the spelling on the van comes first.
 TEST(ShippedWordsTest, TheAdvertisedSpellingComesFirst) {
   struct Case {

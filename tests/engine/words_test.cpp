@@ -202,6 +202,42 @@ TEST(DictionaryTest, ShortWordsOnlyFromTheShortListAndExcludedWordsNever) {
   EXPECT_EQ(d.joint(id("JOB"), id("BLOW")), Dictionary::Joint::Plain);
 }
 
+// An index gives back the dictionary it was made of, and refuses bytes that are damaged or were
+// made for another keypad or from other lists.
+TEST(DictionaryTest, AnIndexGivesTheSameSpellingsAndRefusesDamage) {
+  const Dictionary made(ModernKeypad, WordLists{kOtherUses + kWords + "quiz\t500\nhot\t900\ndog\n",
+                                                "HOT DOG\n", "bag\n"});
+  const std::string bytes = made.to_index("lists v1");
+  std::string error;
+  auto as_bytes = [](const std::string& b) { return std::as_bytes(std::span(b.data(), b.size())); };
+  const auto mapped =
+      Dictionary::from_index(ModernKeypad, as_bytes(bytes), nullptr, "lists v1", error);
+  ASSERT_TRUE(mapped) << error;
+  EXPECT_EQ(mapped->size(), made.size());
+  for (const char* number : {"1-800-724-6837", "468-364", "7849", "224"}) {
+    const Spellings a = spelled(made, number), b = spelled(*mapped, number);
+    EXPECT_EQ(texts(a), texts(b)) << number;
+    EXPECT_EQ(a.total, b.total) << number;
+  }
+  EXPECT_FALSE(Dictionary::from_index(ClassicKeypad, as_bytes(bytes), nullptr, "lists v1", error));
+  EXPECT_NE(error.find("modern keypad"), std::string::npos) << error;
+  EXPECT_FALSE(Dictionary::from_index(ModernKeypad, as_bytes(bytes), nullptr, "lists v2", error));
+  EXPECT_NE(error.find("other word lists"), std::string::npos) << error;
+  for (const std::size_t at :
+       {std::size_t{0}, std::size_t{100}, bytes.size() / 2, bytes.size() - 1}) {
+    std::string damaged = bytes;
+    damaged[at] = static_cast<char>(damaged[at] ^ 0x10);
+    EXPECT_FALSE(
+        Dictionary::from_index(ModernKeypad, as_bytes(damaged), nullptr, "lists v1", error))
+        << at;
+    EXPECT_NE(error.find("damaged"), std::string::npos) << at << ": " << error;
+  }
+  for (const std::size_t size : {std::size_t{0}, std::size_t{79}, bytes.size() - 8})
+    EXPECT_FALSE(Dictionary::from_index(ModernKeypad, as_bytes(bytes.substr(0, size)), nullptr,
+                                        "lists v1", error))
+        << size;
+}
+
 // Each case: a small word list with counts, a number, and the first spellings in order.
 struct RankCase {
   const char* what;
