@@ -12,10 +12,6 @@ using Kind = detail::Item::Kind;
 
 namespace {
 
-std::uint8_t swap_nibbles(std::uint8_t a) {
-  return static_cast<std::uint8_t>((a << 4) | (a >> 4));
-}
-
 // The focused look: a brighter foreground. White cannot get brighter, so it turns yellow, which
 // keeps the focus visible on white-on-colour buttons.
 std::uint8_t brighter(std::uint8_t a) {
@@ -149,7 +145,7 @@ void Toolkit::State::change_focus(int item) {
 
 int Toolkit::begin_form(int window, int items, int first_focus) {
   State& s = *state_;
-  if (s.open_window(window) == nullptr) return kErrorNotOpen;
+  if (s.find_open_window(window) == nullptr) return kErrorNotOpen;
   if (items < 1 || items > kMaxFormItems || first_focus < 1 || first_focus > items)
     return kErrorArgument;
   s.end_form();

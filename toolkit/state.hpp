@@ -128,7 +128,7 @@ struct Toolkit::State {
   void draw_shadow(int x, int y, int columns, int rows, int cell_height, std::uint8_t frame_byte,
                    const detail::PixelRect& clip);
 
-  detail::Window* open_window(int handle);  // nullptr unless that window is open
+  detail::Window* find_open_window(int handle);  // nullptr unless that window is open
 
   void click_sound();
 

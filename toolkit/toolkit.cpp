@@ -122,7 +122,7 @@ void Toolkit::State::draw_shadow(int x, int y, int columns, int rows, int cell_h
   }
 }
 
-detail::Window* Toolkit::State::open_window(int handle) {
+detail::Window* Toolkit::State::find_open_window(int handle) {
   if (handle < 1 || handle > kMaxWindows || !windows[handle].open) return nullptr;
   return &windows[handle];
 }
@@ -230,7 +230,7 @@ int Toolkit::register_icon_set(int set, const std::uint8_t* library, std::size_t
 int Toolkit::draw_icon(int window, Pixel at, int set, int icon) {
   const int x = at.x;
   const int y = at.y;
-  const detail::Window* w = state_->open_window(window);
+  const detail::Window* w = state_->find_open_window(window);
   if (w == nullptr) return kErrorNotOpen;
   if (set < 1 || set > kMaxIconSets) return kErrorArgument;
   const auto& icons = state_->icon_sets[set];
@@ -313,13 +313,13 @@ int Toolkit::open_plain_window(int& handle, Rect corners, std::uint8_t attribute
 }
 
 int Toolkit::clear_window(int window) {
-  const detail::Window* w = state_->open_window(window);
+  const detail::Window* w = state_->find_open_window(window);
   if (w == nullptr) return kErrorNotOpen;
   return clear_window(window, w->attribute);
 }
 
 int Toolkit::clear_window(int window, std::uint8_t attribute) {
-  const detail::Window* w = state_->open_window(window);
+  const detail::Window* w = state_->find_open_window(window);
   if (w == nullptr) return kErrorNotOpen;
   state_->raster.fill(w->interior, attribute >> 4);
   state_->raster.touch();
@@ -327,7 +327,7 @@ int Toolkit::clear_window(int window, std::uint8_t attribute) {
 }
 
 int Toolkit::scroll_window(int window, int lines, int direction) {
-  const detail::Window* w = state_->open_window(window);
+  const detail::Window* w = state_->find_open_window(window);
   if (w == nullptr) return kErrorNotOpen;
   if (lines < 0 || (direction != 0 && direction != 1)) return kErrorArgument;
   const long shift = static_cast<long>(lines) * cell_height();
@@ -338,7 +338,7 @@ int Toolkit::scroll_window(int window, int lines, int direction) {
 }
 
 int Toolkit::set_text_colour(int window, std::uint8_t attribute) {
-  detail::Window* w = state_->open_window(window);
+  detail::Window* w = state_->find_open_window(window);
   if (w == nullptr) return kErrorNotOpen;
   w->text_attribute = attribute;
   return 0;
@@ -346,7 +346,7 @@ int Toolkit::set_text_colour(int window, std::uint8_t attribute) {
 
 int Toolkit::write_text(int window, Cell at, std::string_view text, std::uint8_t attribute) {
   const int column = at.column, row = at.row;
-  const detail::Window* w = state_->open_window(window);
+  const detail::Window* w = state_->find_open_window(window);
   if (w == nullptr) return kErrorNotOpen;
   if (column < 0 || row < 0) return kErrorArgument;
   const Glyphs g = state_->charsets[current_set_];
@@ -371,14 +371,14 @@ int Toolkit::write_text(int window, Cell at, std::string_view text, std::uint8_t
 }
 
 int Toolkit::write_text(int window, Cell at, std::string_view text) {
-  const detail::Window* w = state_->open_window(window);
+  const detail::Window* w = state_->find_open_window(window);
   if (w == nullptr) return kErrorNotOpen;
   return write_text(window, at, text, w->text_attribute);
 }
 
 int Toolkit::set_title(int window, std::string_view title, int position, std::uint8_t attribute) {
   State& s = *state_;
-  detail::Window* w = s.open_window(window);
+  detail::Window* w = s.find_open_window(window);
   if (w == nullptr) return kErrorNotOpen;
   if (position < 0 || position > 2) return kErrorArgument;
   bool defined = true;
@@ -405,7 +405,7 @@ int Toolkit::set_title(int window, std::string_view title, int position, std::ui
 
 int Toolkit::draw_box(int window, Rect o, std::uint8_t frame, std::uint8_t attribute) {
   State& s = *state_;
-  const detail::Window* w = s.open_window(window);
+  const detail::Window* w = s.find_open_window(window);
   if (w == nullptr) return kErrorNotOpen;
   bool defined = true;
   const FrameStyle* st = s.style(frame, defined);
@@ -425,14 +425,14 @@ int Toolkit::draw_box(int window, Rect o, std::uint8_t frame, std::uint8_t attri
 
 int Toolkit::close_window(int window) {
   State& s = *state_;
-  if (s.open_window(window) == nullptr) return 0;  // not open: nothing to do
+  if (s.find_open_window(window) == nullptr) return 0;  // not open: nothing to do
   if (s.form.active && s.form.window == window) s.end_form();
   s.windows[window].open = false;
   return 0;
 }
 
 bool Toolkit::window_open(int window) const {
-  return state_->open_window(window) != nullptr;
+  return state_->find_open_window(window) != nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
