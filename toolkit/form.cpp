@@ -8,6 +8,7 @@
 namespace tk {
 
 using detail::FieldEditor;
+using detail::Key;
 using Kind = detail::Item::Kind;
 
 namespace {
@@ -20,11 +21,13 @@ std::uint8_t brighter(std::uint8_t a) {
   return static_cast<std::uint8_t>((a & 0xF0) | lit);
 }
 
-bool hot_key_matches(std::uint16_t hot_key, std::uint16_t key) {
+bool hot_key_matches(std::uint16_t hot_key, Key key) {
   if (hot_key == 0) return false;
-  if (hot_key == key) return true;
-  return hot_key < 0x100 && key < 0x100 && std::isalpha(hot_key) != 0 &&
-         std::toupper(hot_key) == std::toupper(key);
+  if (detail::key_from_code(hot_key) == key) return true;
+  // A letter as hot key takes the letter in either case.
+  const std::uint8_t typed = detail::key_character(key);
+  return hot_key < 0x100 && typed != 0 && std::isalpha(hot_key) != 0 &&
+         std::toupper(hot_key) == std::toupper(typed);
 }
 
 }  // namespace
@@ -293,7 +296,7 @@ FormEvent Toolkit::poll_form() {
     return finish();
   }
 
-  const std::optional<std::uint16_t> taken = m.keyboard.take();
+  const std::optional<Key> taken = detail::take_key(m.keyboard);
   if (!taken) {
     // Nothing arrived: a button held down follows the pointer on and off it.
     if (f.active && f.held != 0) {
@@ -306,22 +309,21 @@ FormEvent Toolkit::poll_form() {
     }
     return finish();
   }
-  const std::uint16_t bios = *taken;
-  const std::uint16_t key = pc::program_key(bios);
+  const Key key = *taken;
   if (!f.active) {
-    event.key = key;
+    event.key = detail::key_code(key);
     return finish();
   }
-  if (key == pc::program_key(pc::bios::Tab) || key == pc::program_key(pc::bios::ShiftTab)) {
-    s.change_focus(s.next_item(f.focus, key == pc::program_key(pc::bios::Tab) ? 1 : -1));
+  if (key == Key::Tab || key == Key::ShiftTab) {
+    s.change_focus(s.next_item(f.focus, key == Key::Tab ? 1 : -1));
     return finish();
   }
   detail::Item& focused = f.items[f.focus];
   if (focused.kind == Kind::Field) {
-    switch (focused.editor->key(bios)) {
+    switch (focused.editor->key(key)) {
       case FieldEditor::Outcome::Finished:
         event.chosen = 1;
-        event.key = key;
+        event.key = detail::key_code(key);
         return finish();
       case FieldEditor::Outcome::Changed:
         s.draw_item(f.focus, false);
@@ -343,16 +345,16 @@ FormEvent Toolkit::poll_form() {
     if (f.items[i].kind == Kind::Button && hot_key_matches(f.items[i].hot_key, key)) {
       s.change_focus(i);
       event.chosen = 1;
-      event.key = key;
+      event.key = detail::key_code(key);
       return finish();
     }
   }
-  if (focused.kind == Kind::Button && (key == 0x0D || key == 0x20)) {
+  if (focused.kind == Kind::Button && (key == Key::Enter || key == Key::Space)) {
     event.chosen = 1;
-    event.key = key;
+    event.key = detail::key_code(key);
     return finish();
   }
-  event.key = key;
+  event.key = detail::key_code(key);
   return finish();
 }
 

@@ -11,6 +11,7 @@ namespace tk {
 namespace {
 
 using Bar = detail::LightBar;
+using detail::Key;
 
 bool selectable(const Bar& b, int i) {
   return i >= 1 && i < static_cast<int>(b.entries.size()) && !b.entries[i].empty();
@@ -163,26 +164,25 @@ std::uint16_t Toolkit::light_bar(Cell at, std::uint8_t box_style, std::uint8_t b
       }
       continue;
     }
-    const std::uint16_t bios = *m.keyboard.take();
-    const std::uint16_t key = pc::program_key(bios);
-    const auto ch = static_cast<std::uint8_t>(key & 0xFF);
+    const Key key = *detail::take_key(m.keyboard);
+    const std::uint8_t ch = detail::key_character(key);
     switch (key) {
-      case pc::bios::Up:
+      case Key::Up:
         s.move_bar(step_from(b, b.current, -1));
         break;
-      case pc::bios::Down:
+      case Key::Down:
         s.move_bar(step_from(b, b.current, 1));
         break;
       // Every entry is visible, so a page up or down goes to the first or the last.
-      case pc::bios::Home:
-      case pc::bios::PageUp:
+      case Key::Home:
+      case Key::PageUp:
         s.move_bar(first_selectable(b));
         break;
-      case pc::bios::End:
-      case pc::bios::PageDown:
+      case Key::End:
+      case Key::PageDown:
         s.move_bar(last_selectable(b));
         break;
-      case 0x0D:
+      case Key::Enter:
         state = kMenuChosen;
         done = true;
         break;
@@ -191,7 +191,7 @@ std::uint16_t Toolkit::light_bar(Cell at, std::uint8_t box_style, std::uint8_t b
           if (const int to = by_letter(b, ch); to != 0) s.move_bar(to);
         } else {
           state = kMenuKey;
-          result = key;
+          result = detail::key_code(key);
           done = true;
         }
     }
