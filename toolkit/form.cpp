@@ -161,28 +161,13 @@ FormEvent Form::key(Key key) {
     change_focus(next_item(focus_, key == Key::Tab ? 1 : -1));
     return event;
   }
+  // The focused widget first, then the buttons' hot keys, then what chooses the focused one.
   Widget* focused = items_[focus_].get();
-  if (focused != nullptr) {
-    switch (focused->key(key)) {
-      case Reaction::Chosen:
-        return report(true);
-      case Reaction::Redraw:
-        draw(focus_, false);
-        place_cursor();
-        painter_.raster().touch();
-        return event;
-      case Reaction::Cursor:
-        place_cursor();
-        return event;
-      case Reaction::Refused:
-        click_sound(machine_.speaker);
-        return event;
-      case Reaction::Taken:
-      case Reaction::Held:
-        return event;
-      case Reaction::NotMine:
-        break;
-    }
+  const Reaction reaction = focused != nullptr ? focused->key(key) : Reaction::NotMine;
+  if (reaction == Reaction::Chosen) return report(true);
+  if (reaction != Reaction::NotMine) {
+    show_reaction(reaction);
+    return event;
   }
   for (int i = 1; i < static_cast<int>(items_.size()); ++i) {
     if (items_[i] != nullptr && items_[i]->is_hot_key(key)) {
@@ -191,6 +176,27 @@ FormEvent Form::key(Key key) {
     }
   }
   return report(focused != nullptr && focused->chosen_by(key));
+}
+
+void Form::show_reaction(Reaction reaction) {
+  switch (reaction) {
+    case Reaction::Redraw:
+      draw(focus_, false);
+      place_cursor();
+      painter_.raster().touch();
+      break;
+    case Reaction::Cursor:
+      place_cursor();
+      break;
+    case Reaction::Refused:
+      click_sound(machine_.speaker);
+      break;
+    case Reaction::NotMine:
+    case Reaction::Taken:
+    case Reaction::Chosen:
+    case Reaction::Held:
+      break;
+  }
 }
 
 }  // namespace detail

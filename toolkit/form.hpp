@@ -56,6 +56,8 @@ class Form {
   int item_at(int x, int y) const;
   // The next widget from `from` in steps of `step`, wrapping; `from` when there is none.
   int next_item(int from, int step) const;
+  // What a key did to the focused widget, shown.
+  void show_reaction(Reaction reaction);
   void press(int x, int y);
   bool release(int x, int y);
 
