@@ -40,6 +40,40 @@ std::uint16_t word_at(const std::uint8_t* p) {
   return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
 }
 
+// The record of a window opened at the corners `c` in the cells of `g`.
+detail::Window laid_out(Rect c, std::uint8_t frame, std::uint8_t attribute, const Glyphs& g) {
+  detail::Window w;
+  w.assigned = w.open = true;
+  w.corners = c;
+  w.frame = frame;
+  w.attribute = w.text_attribute = attribute;
+  w.glyphs = g;
+  w.outer = {(c.left - 1) * 8, (c.top - 1) * g.height, c.right * 8, c.bottom * g.height};
+  const int in = w.inset();
+  w.interior = {w.outer.x0 + in * 8, w.outer.y0 + in * g.height, w.outer.x1 - in * 8,
+                w.outer.y1 - in * g.height};
+  return w;
+}
+
+// The exploding opening: the frame, blank inside, grows from the centre, one tick between the
+// steps, up to the window's own size, which is left for the caller to draw. No step is smaller
+// than `least` cells across.
+void explode(detail::Painter& painter, pc::Machine& machine, const detail::Window& w,
+             const FrameStyle* style, int least) {
+  const Glyphs& g = w.glyphs;
+  const int columns = w.corners.right - w.corners.left + 1;
+  const int rows = w.corners.bottom - w.corners.top + 1;
+  for (int step = 1; step < kExplodeSteps; ++step) {
+    const int sc = std::max(least, columns * step / kExplodeSteps);
+    const int sr = std::max(least, rows * step / kExplodeSteps);
+    painter.draw_frame(g, w.outer.x0 + (columns - sc) / 2 * 8,
+                       w.outer.y0 + (rows - sr) / 2 * g.height, sc, sr, style, w.attribute, true,
+                       kScreenRect);
+    painter.raster().touch();
+    machine.wait_ticks(1);
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -180,34 +214,14 @@ int Toolkit::open_window(int& handle, Rect c, std::uint8_t frame, std::uint8_t a
   if (h == 0) return kErrorArgument;  // every handle is taken
   if (s.form.window() == h) s.form.end();
 
-  const Glyphs g = s.charsets[current_set_];
   detail::Window& w = s.windows[h];
-  w = detail::Window{};
-  w.assigned = w.open = true;
-  w.corners = c;
-  w.frame = frame;
-  w.attribute = w.text_attribute = attribute;
-  w.glyphs = g;
-  w.outer = {(c.left - 1) * 8, (c.top - 1) * g.height, c.right * 8, c.bottom * g.height};
-  const int in = w.inset();
-  w.interior = {w.outer.x0 + in * 8, w.outer.y0 + in * g.height, w.outer.x1 - in * 8,
-                w.outer.y1 - in * g.height};
+  w = laid_out(c, frame, attribute, s.charsets[current_set_]);
   handle = h;
 
+  const Glyphs& g = w.glyphs;
   const int columns = c.right - c.left + 1;
   const int rows = c.bottom - c.top + 1;
-  if ((frame & kExploding) != 0) {
-    // The frame, blank inside, grows from the centre; one tick between the steps.
-    for (int step = 1; step < kExplodeSteps; ++step) {
-      const int sc = std::max(least, columns * step / kExplodeSteps);
-      const int sr = std::max(least, rows * step / kExplodeSteps);
-      s.painter.draw_frame(g, w.outer.x0 + (columns - sc) / 2 * 8,
-                           w.outer.y0 + (rows - sr) / 2 * g.height, sc, sr, st, attribute, true,
-                           kScreenRect);
-      s.painter.raster().touch();
-      machine_.wait_ticks(1);
-    }
-  }
+  if ((frame & kExploding) != 0) explode(s.painter, machine_, w, st, least);
   s.painter.draw_frame(g, w.outer.x0, w.outer.y0, columns, rows, st, attribute, true, kScreenRect);
   s.painter.draw_shadow(w.outer.x0, w.outer.y0, columns, rows, g.height, frame, kScreenRect);
   std::tie(w.title_start, w.title_cells) = s.painter.draw_title(
