@@ -26,10 +26,7 @@ constexpr int kEntryCount = 4;
 constexpr std::int16_t kExitEntry = 4;
 
 // The light bar shows the entry colour with its nibbles swapped.
-constexpr std::uint8_t swap_nibbles(std::uint8_t attribute) {
-  return static_cast<std::uint8_t>((attribute << 4) | (attribute >> 4));
-}
-static_assert(swap_nibbles(colour::Entry) == colour::MenuBar);
+static_assert(tk::swap_nibbles(colour::Entry) == colour::MenuBar);
 
 }  // namespace
 
@@ -68,7 +65,7 @@ void MainMenu::run_main_menu() {
     for (;;) {
       const std::int16_t previous = MenuEntry;
       tk.light_bar({kBarColumn, kBarRow}, frame::DoubleShadow, colour::Entry, colour::Entry,
-                   swap_nibbles(colour::Entry), kEntryCount, MenuEntries, MenuEntry, state);
+                   tk::swap_nibbles(colour::Entry), kEntryCount, MenuEntries, MenuEntry, state);
       if (state == tk::kMenuChosen) break;
       if (state != tk::kMenuLeftOutside && MenuEntry != previous) write_description();
       state = tk::kMenuContinue;

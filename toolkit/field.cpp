@@ -2,16 +2,22 @@
 
 #include <algorithm>
 
-#include "pc/keyboard.hpp"
-
 namespace tk::detail {
+namespace {
+
+// The control characters, below the blank, are never stored: they are keys, not text.
+bool is_control(std::uint8_t c) {
+  return c < ' ';
+}
+
+}  // namespace
 
 FieldEditor::FieldEditor(std::string_view picture, char* buffer, bool keep_text, bool insert)
     : picture_(picture), buffer_(buffer), insert_(insert) {
   for (int i = 0; i < static_cast<int>(picture_.size()); ++i) {
     if (is_edit(picture_[i])) {
       edits_.push_back(i);
-      if (!keep_text || static_cast<std::uint8_t>(buffer_[i]) < 0x20) buffer_[i] = ' ';
+      if (!keep_text || is_control(static_cast<std::uint8_t>(buffer_[i]))) buffer_[i] = ' ';
     } else {
       buffer_[i] = picture_[i];
     }
@@ -24,11 +30,11 @@ std::optional<char> FieldEditor::accept(char picture_char, std::uint8_t typed) {
       if (typed >= '0' && typed <= '9') return static_cast<char>(typed);
       return std::nullopt;
     case '}':
-      if (typed < 0x20) return std::nullopt;
+      if (is_control(typed)) return std::nullopt;
       if (typed >= 'a' && typed <= 'z') return static_cast<char>(typed - 'a' + 'A');
       return static_cast<char>(typed);
     case '*':
-      if (typed < 0x20 || typed == 0x7F) return std::nullopt;
+      if (is_control(typed) || typed == 0x7F) return std::nullopt;
       return static_cast<char>(typed);
     default:
       return std::nullopt;
@@ -85,40 +91,42 @@ FieldEditor::Outcome FieldEditor::remove_at(int k) {
   return Outcome::Changed;
 }
 
-FieldEditor::Outcome FieldEditor::key(std::uint16_t bios_code) {
-  const auto ch = static_cast<std::uint8_t>(bios_code & 0xFF);
+FieldEditor::Outcome FieldEditor::key(Key key) {
   const int n = edit_count();
-  if (ch == 0x0D) return Outcome::Finished;
-  if (ch == 0x08) return cursor_ > 0 ? remove_at(cursor_ - 1) : Outcome::Refused;
-  if (ch >= 0x20) return type(ch);
-  if (ch != 0) return Outcome::NotMine;  // Esc, Tab and the other control characters
-  switch (bios_code) {
-    case pc::bios::Left:
+  switch (key) {
+    case Key::Enter:
+      return Outcome::Finished;
+    case Key::Backspace:
+      return cursor_ > 0 ? remove_at(cursor_ - 1) : Outcome::Refused;
+    case Key::Left:
       if (cursor_ == 0) return Outcome::Refused;
       --cursor_;
       return Outcome::Moved;
-    case pc::bios::Right:
+    case Key::Right:
       if (cursor_ >= n) return Outcome::Refused;
       ++cursor_;
       return Outcome::Moved;
-    case pc::bios::Home:
+    case Key::Home:
       cursor_ = 0;
       return Outcome::Moved;
-    case pc::bios::End: {
+    case Key::End: {
       // Just past the last character typed.
       int k = n;
       while (k > 0 && at(k - 1) == ' ') --k;
       cursor_ = k;
       return Outcome::Moved;
     }
-    case pc::bios::Insert:
+    case Key::Insert:
       insert_ = !insert_;
       return Outcome::Toggled;
-    case pc::bios::Delete:
+    case Key::Delete:
       return remove_at(cursor_);
     default:
-      return Outcome::NotMine;
+      break;
   }
+  // Esc, Tab, the other control characters and the keys without a character are the caller's.
+  const std::uint8_t typed = key_character(key);
+  return is_control(typed) ? Outcome::NotMine : type(typed);
 }
 
 }  // namespace tk::detail

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/key.hpp"
+
 namespace tk::detail {
 
 class FieldEditor {
@@ -33,7 +35,7 @@ class FieldEditor {
   // What an edit position of that picture character stores for a typed byte, if it takes it.
   static std::optional<char> accept(char picture_char, std::uint8_t typed);
 
-  Outcome key(std::uint16_t bios_code);
+  Outcome key(Key key);
 
   const std::string& picture() const { return picture_; }
   const char* buffer() const { return buffer_; }

@@ -1,212 +1,236 @@
-// The light-bar menu: a framed box of entries with a highlighted bar, driven by the keys already
-// typed and by mouse presses; it keeps the pixels beneath it and puts them back when closed.
+// The light-bar menu: the box, its bar moved by keys and the mouse, and the calls that drive it.
+
+#include "toolkit/light_bar.hpp"
 
 #include <algorithm>
 #include <cctype>
 
+#include "toolkit/sound.hpp"
 #include "toolkit/state.hpp"
-#include "toolkit/toolkit.hpp"
 
 namespace tk {
-namespace {
+namespace detail {
 
-using Bar = detail::LightBar;
-
-bool selectable(const Bar& b, int i) {
-  return i >= 1 && i < static_cast<int>(b.entries.size()) && !b.entries[i].empty();
+bool LightBar::selectable(int i) const {
+  return i >= 1 && i < static_cast<int>(box_->entries.size()) && !box_->entries[i].empty();
 }
 
-// The next selectable entry from `from` in steps of `step`, wrapping; `from` when none.
-int step_from(const Bar& b, int from, int step) {
-  const int n = static_cast<int>(b.entries.size()) - 1;
+int LightBar::step_from(int from, int step) const {
+  const int n = static_cast<int>(box_->entries.size()) - 1;
   int i = from;
   for (int k = 0; k < n; ++k) {
     i = (i - 1 + step + n) % n + 1;
-    if (selectable(b, i)) return i;
+    if (selectable(i)) return i;
   }
   return from;
 }
 
-int first_selectable(const Bar& b) {
-  return step_from(b, static_cast<int>(b.entries.size()) - 1, 1);
-}
-int last_selectable(const Bar& b) {
-  return step_from(b, 1, -1);
+int LightBar::first_selectable() const {
+  return step_from(static_cast<int>(box_->entries.size()) - 1, 1);
 }
 
-// The next entry after the current one whose third character (the first after the two leading
-// blanks) is the letter, in either case.
-int by_letter(const Bar& b, std::uint8_t letter) {
-  const int n = static_cast<int>(b.entries.size()) - 1;
-  int i = b.current;
+int LightBar::last_selectable() const {
+  return step_from(1, -1);
+}
+
+int LightBar::by_letter(std::uint8_t letter) const {
+  const std::vector<std::string>& entries = box_->entries;
+  const int n = static_cast<int>(entries.size()) - 1;
+  int i = box_->current;
   for (int k = 0; k < n; ++k) {
     i = i % n + 1;
-    if (selectable(b, i) && b.entries[i].size() >= 3 &&
-        std::toupper(static_cast<std::uint8_t>(b.entries[i][2])) == std::toupper(letter))
+    if (selectable(i) && entries[i].size() >= 3 &&
+        std::toupper(static_cast<std::uint8_t>(entries[i][2])) == std::toupper(letter))
       return i;
   }
   return 0;
 }
 
-}  // namespace
+// ---------------------------------------------------------------------------------------------
+// Drawing.
 
-void Toolkit::State::draw_entry(int i, bool lit) {
-  const int h = bar.glyphs.height;
-  const int x = bar.x + 8;
-  const int y = bar.y + i * h;
-  const int width = bar.columns - 2;
-  if (bar.entries[i].empty()) {
+std::optional<int> LightBar::measure(const FrameStyle* style, int count,
+                                     std::span<const std::string_view> entries) {
+  const bool usable = count >= 1 && static_cast<int>(entries.size()) > count && style != nullptr &&
+                      std::any_of(entries.begin() + 1, entries.begin() + count + 1,
+                                  [](std::string_view e) { return !e.empty(); });
+  if (!usable) return std::nullopt;
+  int width = 0;
+  for (int i = 1; i <= count; ++i) width = std::max(width, static_cast<int>(entries[i].size()));
+  // Room for the widest entry and a blank after it, and for the title with its pieces.
+  width = std::max(width + 2, static_cast<int>(entries[0].size()) + 4);
+  return width + 2;
+}
+
+bool LightBar::create(Cell at, Colours colours, int count,
+                      std::span<const std::string_view> entries, int current, const Glyphs& glyphs,
+                      int grid_rows) {
+  bool defined = true;
+  const std::optional<int> columns =
+      measure(painter_.style(colours.box_style, defined), count, entries);
+  const int rows = count + 2;
+  if (!columns || at.column < 1 || at.row < 1 || at.column + *columns - 1 > pc::kScreenWidth / 8 ||
+      at.row + rows - 1 > grid_rows)
+    return false;
+  close();
+
+  Box& b = box_.emplace();
+  b.glyphs = glyphs;
+  const int h = glyphs.height;
+  b.x = (at.column - 1) * 8;
+  b.y = (at.row - 1) * h;
+  b.columns = *columns;
+  b.rows = rows;
+  b.colours = colours;
+  for (int i = 0; i <= count; ++i) b.entries.emplace_back(entries[i]);
+  const int extra = (colours.box_style & kShadow) != 0 ? 1 : 0;
+  b.saved_area =
+      PixelRect{b.x, b.y, b.x + (b.columns + extra) * 8, b.y + (rows + extra) * h}.intersect(
+          kScreenRect);
+  b.saved = painter_.raster().save(b.saved_area);
+  b.current = selectable(current) ? current : first_selectable();
+  draw_box();
+  return true;
+}
+
+void LightBar::draw_box() {
+  const Box& b = *box_;
+  bool defined = true;
+  const FrameStyle* st = painter_.style(b.colours.box_style, defined);
+  painter_.draw_frame(b.glyphs, b.x, b.y, b.columns, b.rows, st, b.colours.box, false, kScreenRect);
+  painter_.draw_shadow(b.x, b.y, b.columns, b.rows, b.glyphs.height, b.colours.box_style,
+                       kScreenRect);
+  painter_.draw_title(b.glyphs, b.x, b.y, b.columns, st, b.entries[0], 0, b.colours.box,
+                      kScreenRect);
+  for (int i = 1; i < static_cast<int>(b.entries.size()); ++i) draw_entry(i, i == b.current);
+  painter_.raster().touch();
+}
+
+void LightBar::draw_entry(int i, bool lit) {
+  const Box& b = *box_;
+  const int x = b.x + 8;
+  const int y = b.y + i * b.glyphs.height;
+  const int width = b.columns - 2;
+  if (b.entries[i].empty()) {
     // The separator: a line across the row, in the box's own edge piece.
     bool defined = true;
-    const FrameStyle* st = style(bar.box_style, defined);
-    raster.repeat(x, y, bar.glyphs, st != nullptr ? (*st)[2] : 196, width, bar.entry_attribute,
-                  detail::kScreenRect);
+    const FrameStyle* st = painter_.style(b.colours.box_style, defined);
+    painter_.raster().repeat(x, y, b.glyphs, st != nullptr ? (*st)[2] : 196, width, b.colours.entry,
+                             kScreenRect);
     return;
   }
-  std::string text = bar.entries[i].substr(0, static_cast<std::size_t>(width));
+  std::string text = b.entries[i].substr(0, static_cast<std::size_t>(width));
   text.resize(static_cast<std::size_t>(width), ' ');
-  raster.text(x, y, bar.glyphs, text, lit ? bar.bar_attribute : bar.entry_attribute,
-              detail::kScreenRect);
+  painter_.raster().text(x, y, b.glyphs, text, lit ? b.colours.bar : b.colours.entry, kScreenRect);
 }
 
-void Toolkit::State::move_bar(int to) {
-  if (to == bar.current || !selectable(bar, to)) return;
-  draw_entry(bar.current, false);
-  bar.current = to;
+void LightBar::move_to(int to) {
+  if (to == box_->current || !selectable(to)) return;
+  draw_entry(box_->current, false);
+  box_->current = to;
   draw_entry(to, true);
-  raster.touch();
+  painter_.raster().touch();
 }
+
+bool LightBar::close() {
+  if (!box_) return false;
+  painter_.raster().restore(box_->saved_area, box_->saved);
+  painter_.raster().touch();
+  box_.reset();
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keys and the mouse.
+
+LightBar::Outcome LightBar::poll() {
+  pc::Machine& m = machine_;
+  if (!m.keyboard.waiting() && !m.mouse.has_event()) m.wait_for_input();
+  while (m.mouse.has_event() || m.keyboard.waiting()) {
+    // Keys and mouse actions in the order they arrived.
+    const std::optional<Outcome> done =
+        m.mouse_event_next() ? press(*m.mouse.take_event()) : key(*take_key(m.keyboard));
+    if (done) return *done;
+  }
+  return {};
+}
+
+std::optional<LightBar::Outcome> LightBar::press(const pc::MouseEvent& e) {
+  if (e.kind != pc::MouseEvent::Kind::Press) return std::nullopt;
+  const Box& b = *box_;
+  const bool left = e.button == pc::MouseButton::Left;
+  const PixelRect box{b.x, b.y, b.x + b.columns * 8, b.y + b.rows * b.glyphs.height};
+  if (!box.contains(e.x, e.y)) return Outcome{left ? kMenuLeftOutside : kMenuRightOutside};
+  if (!left) return std::nullopt;
+  const int entry = (e.y - b.y) / b.glyphs.height;
+  const bool on_row =
+      entry >= 1 && entry < b.rows - 1 && e.x >= b.x + 8 && e.x < b.x + (b.columns - 1) * 8;
+  if (!on_row) return std::nullopt;
+  if (!selectable(entry)) {
+    click_sound(machine_.speaker);  // the separator cannot be chosen
+    return std::nullopt;
+  }
+  move_to(entry);
+  return Outcome{kMenuChosen};
+}
+
+std::optional<LightBar::Outcome> LightBar::key(Key key) {
+  switch (key) {
+    case Key::Up:
+      move_to(step_from(box_->current, -1));
+      return std::nullopt;
+    case Key::Down:
+      move_to(step_from(box_->current, 1));
+      return std::nullopt;
+    // Every entry is visible, so a page up or down goes to the first or the last.
+    case Key::Home:
+    case Key::PageUp:
+      move_to(first_selectable());
+      return std::nullopt;
+    case Key::End:
+    case Key::PageDown:
+      move_to(last_selectable());
+      return std::nullopt;
+    case Key::Enter:
+      return Outcome{kMenuChosen};
+    default:
+      break;
+  }
+  const std::uint8_t typed = key_character(key);
+  if (typed == 0 || std::isalnum(typed) == 0) return Outcome{kMenuKey, key};
+  if (const int to = by_letter(typed); to != 0) move_to(to);
+  return std::nullopt;
+}
+
+}  // namespace detail
+
+// ---------------------------------------------------------------------------------------------
+// The calls.
 
 std::uint16_t Toolkit::light_bar(Cell at, std::uint8_t box_style, std::uint8_t box_attribute,
                                  std::uint8_t entry_attribute, std::uint8_t bar_attribute,
                                  int count, std::span<const std::string_view> entries,
                                  std::int16_t& current, std::int16_t& state) {
-  const int column = at.column, row = at.row;
-  State& s = *state_;
-  Bar& b = s.bar;
-  pc::Machine& m = machine_;
-
-  if (state == kMenuCreate || !b.open) {
-    bool defined = true;
-    const FrameStyle* st = s.style(box_style, defined);
-    const bool usable = count >= 1 && static_cast<int>(entries.size()) > count && st != nullptr &&
-                        std::any_of(entries.begin() + 1, entries.begin() + count + 1,
-                                    [](std::string_view e) { return !e.empty(); });
-    int width = 0;
-    if (usable) {
-      for (int i = 1; i <= count; ++i) width = std::max(width, static_cast<int>(entries[i].size()));
-      width = std::max(width + 2, static_cast<int>(entries[0].size()) + 4);
-    }
-    const int columns = width + 2;
-    const int rows = count + 2;
-    if (!usable || column < 1 || row < 1 || column + columns - 1 > pc::kScreenWidth / 8 ||
-        row + rows - 1 > grid_rows()) {
+  detail::LightBar& bar = state_->bar;
+  if (state == kMenuCreate || !bar.open()) {
+    const detail::LightBar::Colours colours{box_style, box_attribute, entry_attribute,
+                                            bar_attribute};
+    if (!bar.create(at, colours, count, entries, current, state_->charsets[current_set_],
+                    grid_rows())) {
       state = kMenuError;
       return 0;
     }
-    if (b.open) close_light_bar();
-    b = detail::LightBar{};
-    b.open = true;
-    b.glyphs = s.charsets[current_set_];
-    const int h = b.glyphs.height;
-    b.x = (column - 1) * 8;
-    b.y = (row - 1) * h;
-    b.columns = columns;
-    b.rows = rows;
-    b.box_style = box_style;
-    b.box_attribute = box_attribute;
-    b.entry_attribute = entry_attribute;
-    b.bar_attribute = bar_attribute;
-    for (int i = 0; i <= count; ++i) b.entries.emplace_back(entries[i]);
-    const int extra = (box_style & kShadow) != 0 ? 1 : 0;
-    b.saved_area =
-        detail::PixelRect{b.x, b.y, b.x + (columns + extra) * 8, b.y + (rows + extra) * h}
-            .intersect(detail::kScreenRect);
-    b.saved = s.raster.save(b.saved_area);
-    b.current = selectable(b, current) ? current : first_selectable(b);
-
-    s.draw_frame(b.glyphs, b.x, b.y, columns, rows, st, box_attribute, false, detail::kScreenRect);
-    s.draw_shadow(b.x, b.y, columns, rows, h, box_style, detail::kScreenRect);
-    s.draw_title(b.glyphs, b.x, b.y, columns, st, b.entries[0], 0, box_attribute,
-                 detail::kScreenRect);
-    for (int i = 1; i <= count; ++i) s.draw_entry(i, i == b.current);
-    s.raster.touch();
-  } else if (current != b.current && selectable(b, current)) {
-    s.move_bar(current);  // the caller moved the bar itself
+  } else {
+    bar.move_to(current);
   }
-
-  state = kMenuContinue;
-  std::uint16_t result = 0;
-  if (!m.keyboard.waiting() && !m.mouse.has_event()) m.wait_for_input();
-  const int h = b.glyphs.height;
-  const detail::PixelRect box{b.x, b.y, b.x + b.columns * 8, b.y + b.rows * h};
-  bool done = false;
-  while (!done && (m.mouse.has_event() || m.keyboard.waiting())) {
-    if (m.mouse_event_next()) {  // keys and mouse actions in the order they arrived
-      const pc::MouseEvent e = *m.mouse.take_event();
-      if (e.kind != pc::MouseEvent::Kind::Press) continue;
-      const bool left = e.button == pc::MouseButton::Left;
-      if (!box.contains(e.x, e.y)) {
-        state = left ? kMenuLeftOutside : kMenuRightOutside;
-        done = true;
-      } else if (left) {
-        const int entry = (e.y - b.y) / h;
-        const bool on_row =
-            entry >= 1 && entry < b.rows - 1 && e.x >= b.x + 8 && e.x < b.x + (b.columns - 1) * 8;
-        if (on_row && selectable(b, entry)) {
-          s.move_bar(entry);
-          state = kMenuChosen;
-          done = true;
-        } else if (on_row) {
-          s.click_sound();  // the separator cannot be chosen
-        }
-      }
-      continue;
-    }
-    const std::uint16_t bios = *m.keyboard.take();
-    const std::uint16_t key = pc::program_key(bios);
-    const auto ch = static_cast<std::uint8_t>(key & 0xFF);
-    switch (key) {
-      case pc::bios::Up:
-        s.move_bar(step_from(b, b.current, -1));
-        break;
-      case pc::bios::Down:
-        s.move_bar(step_from(b, b.current, 1));
-        break;
-      // Every entry is visible, so a page up or down goes to the first or the last.
-      case pc::bios::Home:
-      case pc::bios::PageUp:
-        s.move_bar(first_selectable(b));
-        break;
-      case pc::bios::End:
-      case pc::bios::PageDown:
-        s.move_bar(last_selectable(b));
-        break;
-      case 0x0D:
-        state = kMenuChosen;
-        done = true;
-        break;
-      default:
-        if (ch != 0 && std::isalnum(ch) != 0) {
-          if (const int to = by_letter(b, ch); to != 0) s.move_bar(to);
-        } else {
-          state = kMenuKey;
-          result = key;
-          done = true;
-        }
-    }
-  }
-  current = static_cast<std::int16_t>(b.current);
-  return result;
+  const detail::LightBar::Outcome outcome = bar.poll();
+  state = outcome.state;
+  current = static_cast<std::int16_t>(bar.current());
+  return detail::key_code(outcome.key);
 }
 
 int Toolkit::close_light_bar() {
-  State& s = *state_;
-  if (!s.bar.open) return kErrorNotOpen;
-  s.raster.restore(s.bar.saved_area, s.bar.saved);
-  s.raster.touch();
-  s.bar = detail::LightBar{};
-  return 0;
+  return state_->bar.close() ? 0 : kErrorNotOpen;
 }
 
 }  // namespace tk

@@ -9,6 +9,7 @@
 
 #include "toolkit/fonts/standard_8x14.hpp"
 #include "toolkit/fonts/standard_8x8.hpp"
+#include "toolkit/sound.hpp"
 #include "toolkit/state.hpp"
 
 namespace tk {
@@ -39,98 +40,41 @@ std::uint16_t word_at(const std::uint8_t* p) {
   return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
 }
 
+// The record of a window opened at the corners `c` in the cells of `g`.
+detail::Window laid_out(Rect c, std::uint8_t frame, std::uint8_t attribute, const Glyphs& g) {
+  detail::Window w;
+  w.assigned = w.open = true;
+  w.corners = c;
+  w.frame = frame;
+  w.attribute = w.text_attribute = attribute;
+  w.glyphs = g;
+  w.outer = {(c.left - 1) * 8, (c.top - 1) * g.height, c.right * 8, c.bottom * g.height};
+  const int in = w.inset();
+  w.interior = {w.outer.x0 + in * 8, w.outer.y0 + in * g.height, w.outer.x1 - in * 8,
+                w.outer.y1 - in * g.height};
+  return w;
+}
+
+// The exploding opening: the frame, blank inside, grows from the centre, one tick between the
+// steps, up to the window's own size, which is left for the caller to draw. No step is smaller
+// than `least` cells across.
+void explode(detail::Painter& painter, pc::Machine& machine, const detail::Window& w,
+             const FrameStyle* style, int least) {
+  const Glyphs& g = w.glyphs;
+  const int columns = w.corners.right - w.corners.left + 1;
+  const int rows = w.corners.bottom - w.corners.top + 1;
+  for (int step = 1; step < kExplodeSteps; ++step) {
+    const int sc = std::max(least, columns * step / kExplodeSteps);
+    const int sr = std::max(least, rows * step / kExplodeSteps);
+    painter.draw_frame(g, w.outer.x0 + (columns - sc) / 2 * 8,
+                       w.outer.y0 + (rows - sr) / 2 * g.height, sc, sr, style, w.attribute, true,
+                       kScreenRect);
+    painter.raster().touch();
+    machine.wait_ticks(1);
+  }
+}
+
 }  // namespace
-
-// ---------------------------------------------------------------------------------------------
-// Shared drawing.
-
-const FrameStyle* Toolkit::State::style(std::uint8_t frame_byte, bool& defined) const {
-  const int n = frame_byte & kFrameStyleMask;
-  defined = true;
-  if (n == 0) return nullptr;
-  defined = frames[n].defined;
-  return defined ? &frames[n].pieces : nullptr;
-}
-
-void Toolkit::State::draw_frame(const Glyphs& g, int x, int y, int columns, int rows,
-                                const FrameStyle* st, std::uint8_t attribute, bool fill,
-                                const PixelRect& clip) {
-  const int h = g.height;
-  if (fill) {
-    const int inset = st != nullptr ? 1 : 0;
-    raster.fill({x + inset * 8, y + inset * h, x + (columns - inset) * 8, y + (rows - inset) * h},
-                attribute >> 4, clip);
-  }
-  if (st == nullptr) return;
-  const FrameStyle& p = *st;
-  const int right = x + (columns - 1) * 8;
-  const int bottom = y + (rows - 1) * h;
-  raster.glyph(x, y, g, p[0], attribute, clip);
-  raster.repeat(x + 8, y, g, p[2], columns - 2, attribute, clip);
-  raster.glyph(right, y, g, p[1], attribute, clip);
-  for (int r = 1; r < rows - 1; ++r) {
-    raster.glyph(x, y + r * h, g, p[6], attribute, clip);
-    raster.glyph(right, y + r * h, g, p[7], attribute, clip);
-  }
-  raster.glyph(x, bottom, g, p[3], attribute, clip);
-  raster.repeat(x + 8, bottom, g, p[5], columns - 2, attribute, clip);
-  raster.glyph(right, bottom, g, p[4], attribute, clip);
-}
-
-std::pair<int, int> Toolkit::State::draw_title(const Glyphs& g, int x, int y, int columns,
-                                               const FrameStyle* st, std::string_view title,
-                                               int position, std::uint8_t attribute,
-                                               const PixelRect& clip) {
-  if (title.empty()) return {0, 0};
-  // Between the corners when framed; the pieces and the two blanks take 4 cells, 2 without.
-  const int room = st != nullptr ? columns - 2 : columns;
-  const int extra = st != nullptr ? 4 : 2;
-  const int length = std::min<int>(static_cast<int>(title.size()), room - extra);
-  if (length <= 0) return {0, 0};
-  const int cells = length + extra;
-  const int margin = st != nullptr ? 1 : 0;
-  int start = (columns - cells) / 2;
-  if (position == 1) start = margin;
-  if (position == 2) start = columns - margin - cells;
-  int cx = x + start * 8;
-  if (st != nullptr) {
-    raster.glyph(cx, y, g, (*st)[8], attribute, clip);
-    cx += 8;
-  }
-  raster.glyph(cx, y, g, ' ', attribute, clip);
-  raster.text(cx + 8, y, g, title.substr(0, length), attribute, clip);
-  cx += (length + 1) * 8;
-  raster.glyph(cx, y, g, ' ', attribute, clip);
-  if (st != nullptr) raster.glyph(cx + 8, y, g, (*st)[9], attribute, clip);
-  return {start, cells};
-}
-
-void Toolkit::State::draw_shadow(int x, int y, int columns, int rows, int cell_height,
-                                 std::uint8_t frame_byte, const PixelRect& clip) {
-  if ((frame_byte & kShadow) == 0) return;
-  const PixelRect right{x + columns * 8, y + cell_height, x + (columns + 1) * 8,
-                        y + (rows + 1) * cell_height};
-  const PixelRect below{x + 8, y + rows * cell_height, x + columns * 8,
-                        y + (rows + 1) * cell_height};
-  if ((frame_byte & kTransparentShadow) != 0) {
-    raster.darken(right, clip);
-    raster.darken(below, clip);
-  } else {
-    // Blanks in 0x08: the background, black, is all that shows.
-    raster.fill(right, 0, clip);
-    raster.fill(below, 0, clip);
-  }
-}
-
-detail::Window* Toolkit::State::open_window(int handle) {
-  if (handle < 1 || handle > kMaxWindows || !windows[handle].open) return nullptr;
-  return &windows[handle];
-}
-
-void Toolkit::State::click_sound() {
-  machine.speaker.tone(785, 1);
-  machine.speaker.tone(698, 1);
-}
 
 // ---------------------------------------------------------------------------------------------
 // Construction and display.
@@ -138,7 +82,7 @@ void Toolkit::State::click_sound() {
 Toolkit::Toolkit(pc::Machine& machine)
     : machine_(machine), state_(std::make_unique<State>(machine)) {
   state_->charsets[kBuiltInSet] = {fonts::kStandard8x8.data(), 8};
-  for (const auto& [n, pieces] : kBuiltInStyles) state_->frames[n] = {pieces, true};
+  for (const auto& [n, pieces] : kBuiltInStyles) state_->painter.define_style(n, pieces);
   machine_.screen_reader.add_glyphs(8, fonts::kStandard8x8);
   machine_.screen_reader.add_glyphs(14, fonts::kStandard8x14);
 }
@@ -161,7 +105,7 @@ int Toolkit::set_video_mode(int mode) {
 }
 
 void Toolkit::restore_video() {
-  state_->end_form();
+  state_->form.end();
   machine_.set_video_mode(state_->recorded_mode);
   machine_.display.set_cursor_shape(state_->recorded_cursor_shape);
 }
@@ -230,7 +174,7 @@ int Toolkit::register_icon_set(int set, const std::uint8_t* library, std::size_t
 int Toolkit::draw_icon(int window, Pixel at, int set, int icon) {
   const int x = at.x;
   const int y = at.y;
-  const detail::Window* w = state_->open_window(window);
+  const detail::Window* w = state_->windows.find_open(window);
   if (w == nullptr) return kErrorNotOpen;
   if (set < 1 || set > kMaxIconSets) return kErrorArgument;
   const auto& icons = state_->icon_sets[set];
@@ -240,14 +184,15 @@ int Toolkit::draw_icon(int window, Pixel at, int set, int icon) {
   const int py = w->interior.y0 + y;
   const int row_bytes = (ic.width + 7) / 8 * 4;
   for (int r = 0; r < ic.height; ++r)
-    state_->raster.planar_row(px, py + r, ic.picture + r * row_bytes, ic.width, w->interior);
-  state_->raster.touch();
+    state_->painter.raster().planar_row(px, py + r, ic.picture + r * row_bytes, ic.width,
+                                        w->interior);
+  state_->painter.raster().touch();
   return 0;
 }
 
 int Toolkit::define_frame_style(int style, const FrameStyle& pieces) {
   if (style < 1 || style >= kMaxFrameStyles) return kErrorArgument;
-  state_->frames[style] = {pieces, true};
+  state_->painter.define_style(style, pieces);
   return 0;
 }
 
@@ -257,54 +202,31 @@ int Toolkit::define_frame_style(int style, const FrameStyle& pieces) {
 int Toolkit::open_window(int& handle, Rect c, std::uint8_t frame, std::uint8_t attribute,
                          std::string_view title) {
   State& s = *state_;
-  if (handle < 0 || handle > kMaxWindows) return kErrorArgument;
+  if (handle < 0 || handle > detail::kMaxWindows) return kErrorArgument;
   bool defined = true;
-  const FrameStyle* st = s.style(frame, defined);
+  const FrameStyle* st = s.painter.style(frame, defined);
   if (!defined) return kErrorUndefined;
   const int least = st != nullptr ? 2 : 1;  // a frame needs room for its corners
   if (c.left < 1 || c.top < 1 || c.right > pc::kScreenWidth / 8 || c.bottom > grid_rows() ||
       c.right - c.left + 1 < least || c.bottom - c.top + 1 < least)
     return kErrorDoesNotFit;
-  int h = handle;
-  if (h == 0) {
-    for (int i = 1; i <= kMaxWindows && h == 0; ++i)
-      if (!s.windows[i].assigned) h = i;
-    if (h == 0) return kErrorArgument;  // every handle is taken
-  }
-  if (s.form.active && s.form.window == h) s.end_form();
+  const int h = handle != 0 ? handle : s.windows.unassigned();
+  if (h == 0) return kErrorArgument;  // every handle is taken
+  if (s.form.window() == h) s.form.end();
 
-  const Glyphs g = s.charsets[current_set_];
   detail::Window& w = s.windows[h];
-  w = detail::Window{};
-  w.assigned = w.open = true;
-  w.corners = c;
-  w.frame = frame;
-  w.attribute = w.text_attribute = attribute;
-  w.glyphs = g;
-  w.outer = {(c.left - 1) * 8, (c.top - 1) * g.height, c.right * 8, c.bottom * g.height};
-  const int in = w.inset();
-  w.interior = {w.outer.x0 + in * 8, w.outer.y0 + in * g.height, w.outer.x1 - in * 8,
-                w.outer.y1 - in * g.height};
+  w = laid_out(c, frame, attribute, s.charsets[current_set_]);
   handle = h;
 
+  const Glyphs& g = w.glyphs;
   const int columns = c.right - c.left + 1;
   const int rows = c.bottom - c.top + 1;
-  if ((frame & kExploding) != 0) {
-    // The frame, blank inside, grows from the centre; one tick between the steps.
-    for (int step = 1; step < kExplodeSteps; ++step) {
-      const int sc = std::max(least, columns * step / kExplodeSteps);
-      const int sr = std::max(least, rows * step / kExplodeSteps);
-      s.draw_frame(g, w.outer.x0 + (columns - sc) / 2 * 8, w.outer.y0 + (rows - sr) / 2 * g.height,
-                   sc, sr, st, attribute, true, kScreenRect);
-      s.raster.touch();
-      machine_.wait_ticks(1);
-    }
-  }
-  s.draw_frame(g, w.outer.x0, w.outer.y0, columns, rows, st, attribute, true, kScreenRect);
-  s.draw_shadow(w.outer.x0, w.outer.y0, columns, rows, g.height, frame, kScreenRect);
-  std::tie(w.title_start, w.title_cells) =
-      s.draw_title(g, w.outer.x0, w.outer.y0, columns, st, title, 0, attribute, kScreenRect);
-  s.raster.touch();
+  if ((frame & kExploding) != 0) explode(s.painter, machine_, w, st, least);
+  s.painter.draw_frame(g, w.outer.x0, w.outer.y0, columns, rows, st, attribute, true, kScreenRect);
+  s.painter.draw_shadow(w.outer.x0, w.outer.y0, columns, rows, g.height, frame, kScreenRect);
+  std::tie(w.title_start, w.title_cells) = s.painter.draw_title(
+      g, w.outer.x0, w.outer.y0, columns, st, title, 0, attribute, kScreenRect);
+  s.painter.raster().touch();
   return h;
 }
 
@@ -313,32 +235,32 @@ int Toolkit::open_plain_window(int& handle, Rect corners, std::uint8_t attribute
 }
 
 int Toolkit::clear_window(int window) {
-  const detail::Window* w = state_->open_window(window);
+  const detail::Window* w = state_->windows.find_open(window);
   if (w == nullptr) return kErrorNotOpen;
   return clear_window(window, w->attribute);
 }
 
 int Toolkit::clear_window(int window, std::uint8_t attribute) {
-  const detail::Window* w = state_->open_window(window);
+  const detail::Window* w = state_->windows.find_open(window);
   if (w == nullptr) return kErrorNotOpen;
-  state_->raster.fill(w->interior, attribute >> 4);
-  state_->raster.touch();
+  state_->painter.raster().fill(w->interior, attribute >> 4);
+  state_->painter.raster().touch();
   return 0;
 }
 
 int Toolkit::scroll_window(int window, int lines, int direction) {
-  const detail::Window* w = state_->open_window(window);
+  const detail::Window* w = state_->windows.find_open(window);
   if (w == nullptr) return kErrorNotOpen;
   if (lines < 0 || (direction != 0 && direction != 1)) return kErrorArgument;
   const long shift = static_cast<long>(lines) * cell_height();
   const int dy = static_cast<int>(std::min<long>(shift, pc::kScreenHeight));
-  state_->raster.scroll(w->interior, direction == 0 ? -dy : dy, w->attribute >> 4);
-  state_->raster.touch();
+  state_->painter.raster().scroll(w->interior, direction == 0 ? -dy : dy, w->attribute >> 4);
+  state_->painter.raster().touch();
   return 0;
 }
 
 int Toolkit::set_text_colour(int window, std::uint8_t attribute) {
-  detail::Window* w = state_->open_window(window);
+  detail::Window* w = state_->windows.find_open(window);
   if (w == nullptr) return kErrorNotOpen;
   w->text_attribute = attribute;
   return 0;
@@ -346,7 +268,7 @@ int Toolkit::set_text_colour(int window, std::uint8_t attribute) {
 
 int Toolkit::write_text(int window, Cell at, std::string_view text, std::uint8_t attribute) {
   const int column = at.column, row = at.row;
-  const detail::Window* w = state_->open_window(window);
+  const detail::Window* w = state_->windows.find_open(window);
   if (w == nullptr) return kErrorNotOpen;
   if (column < 0 || row < 0) return kErrorArgument;
   const Glyphs g = state_->charsets[current_set_];
@@ -359,30 +281,30 @@ int Toolkit::write_text(int window, Cell at, std::string_view text, std::uint8_t
   for (const char ch : text) {
     const long y = y0 + r * g.height;
     if (y >= w->interior.y1) break;  // clipped at the bottom
-    state_->raster.glyph(x0 + c * 8, static_cast<int>(y), g, static_cast<std::uint8_t>(ch),
-                         attribute, w->interior);
+    state_->painter.raster().glyph(x0 + c * 8, static_cast<int>(y), g,
+                                   static_cast<std::uint8_t>(ch), attribute, w->interior);
     if (++c == width) {
       c = 0;
       ++r;
     }
   }
-  state_->raster.touch();
+  state_->painter.raster().touch();
   return 0;
 }
 
 int Toolkit::write_text(int window, Cell at, std::string_view text) {
-  const detail::Window* w = state_->open_window(window);
+  const detail::Window* w = state_->windows.find_open(window);
   if (w == nullptr) return kErrorNotOpen;
   return write_text(window, at, text, w->text_attribute);
 }
 
 int Toolkit::set_title(int window, std::string_view title, int position, std::uint8_t attribute) {
   State& s = *state_;
-  detail::Window* w = s.open_window(window);
+  detail::Window* w = s.windows.find_open(window);
   if (w == nullptr) return kErrorNotOpen;
   if (position < 0 || position > 2) return kErrorArgument;
   bool defined = true;
-  const FrameStyle* st = s.style(w->frame, defined);
+  const FrameStyle* st = s.painter.style(w->frame, defined);
   // The top edge lies in the cells of the set the window opened with; draw with the current set
   // when it has cells of that height.
   const Glyphs current = s.charsets[current_set_];
@@ -391,24 +313,24 @@ int Toolkit::set_title(int window, std::string_view title, int position, std::ui
   const int x = w->outer.x0;
   const int y = w->outer.y0;
   if (st != nullptr) {
-    s.raster.repeat(x + 8, y, g, (*st)[2], columns - 2, w->attribute, kScreenRect);
+    s.painter.raster().repeat(x + 8, y, g, (*st)[2], columns - 2, w->attribute, kScreenRect);
   } else if (w->title_cells > 0) {
-    s.raster.fill(
+    s.painter.raster().fill(
         {x + w->title_start * 8, y, x + (w->title_start + w->title_cells) * 8, y + g.height},
         w->attribute >> 4);
   }
   std::tie(w->title_start, w->title_cells) =
-      s.draw_title(g, x, y, columns, st, title, position, attribute, kScreenRect);
-  s.raster.touch();
+      s.painter.draw_title(g, x, y, columns, st, title, position, attribute, kScreenRect);
+  s.painter.raster().touch();
   return 0;
 }
 
 int Toolkit::draw_box(int window, Rect o, std::uint8_t frame, std::uint8_t attribute) {
   State& s = *state_;
-  const detail::Window* w = s.open_window(window);
+  const detail::Window* w = s.windows.find_open(window);
   if (w == nullptr) return kErrorNotOpen;
   bool defined = true;
-  const FrameStyle* st = s.style(frame, defined);
+  const FrameStyle* st = s.painter.style(frame, defined);
   if (!defined) return kErrorUndefined;
   if (st == nullptr || o.left < 0 || o.top < 0 || o.right - o.left < 1 || o.bottom - o.top < 1)
     return kErrorArgument;
@@ -417,22 +339,22 @@ int Toolkit::draw_box(int window, Rect o, std::uint8_t frame, std::uint8_t attri
   const int y = w->origin_y(g.height) + o.top * g.height;
   const int columns = o.right - o.left + 1;
   const int rows = o.bottom - o.top + 1;
-  s.draw_frame(g, x, y, columns, rows, st, attribute, false, w->interior);
-  s.draw_shadow(x, y, columns, rows, g.height, frame, w->interior);
-  s.raster.touch();
+  s.painter.draw_frame(g, x, y, columns, rows, st, attribute, false, w->interior);
+  s.painter.draw_shadow(x, y, columns, rows, g.height, frame, w->interior);
+  s.painter.raster().touch();
   return 0;
 }
 
 int Toolkit::close_window(int window) {
   State& s = *state_;
-  if (s.open_window(window) == nullptr) return 0;  // not open: nothing to do
-  if (s.form.active && s.form.window == window) s.end_form();
+  if (s.windows.find_open(window) == nullptr) return 0;  // not open: nothing to do
+  if (s.form.window() == window) s.form.end();
   s.windows[window].open = false;
   return 0;
 }
 
 bool Toolkit::window_open(int window) const {
-  return state_->open_window(window) != nullptr;
+  return state_->windows.find_open(window) != nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -459,7 +381,7 @@ void Toolkit::flush_keyboard() {
 }
 
 void Toolkit::click_sound() {
-  state_->click_sound();
+  detail::click_sound(machine_.speaker);
 }
 
 }  // namespace tk

@@ -15,7 +15,8 @@
 //   the right, 0x20 (with 0x10) transparent shadow, 0x80 exploding opening (windows only).
 // - Calls that fail draw nothing and return a negative result, which the caller must look at
 //   ([[nodiscard]]); must() is how the program's screens do, for calls whose arguments are their
-//   own fixed layout. Closing or ending what is not there does nothing and is no failure.
+//   own fixed layout. Closing a window that is not open does nothing and is no failure; ending a
+//   form, or closing a light-bar box, when there is none does nothing and returns kErrorNotOpen.
 
 #include <array>
 #include <cstdint>
@@ -43,6 +44,11 @@ inline constexpr int kErrorNotOpen = -2;     // no such window open, no form, no
 inline constexpr int kErrorDoesNotFit = -3;  // the rectangle does not fit the current grid
 inline constexpr int kErrorUndefined = -4;   // character set, frame style or icon not there
 inline constexpr int kErrorBadData = -5;     // an icon library that is not well formed
+
+// An attribute with its background and foreground swapped: how a button held down shows.
+constexpr std::uint8_t swap_nibbles(std::uint8_t attribute) {
+  return static_cast<std::uint8_t>((attribute << 4) | (attribute >> 4));
+}
 
 // A cell, counted from 1 on the screen or from 0 inside a window, in the grid of the character set
 // current at the call; and a pixel, counted from 0. The two never mix: a call takes one or the
@@ -111,8 +117,6 @@ class Toolkit {
   ~Toolkit();
   Toolkit(const Toolkit&) = delete;
   Toolkit& operator=(const Toolkit&) = delete;
-
-  pc::Machine& machine() { return machine_; }
 
   // Display.
   void initialise();  // records the video mode and the text-cursor shape now in force

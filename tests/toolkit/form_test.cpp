@@ -101,6 +101,29 @@ TEST(Form, EventsOfOnePollEach) {
   }
 }
 
+TEST(Form, LetterHotKeyTakesEitherCaseAndEveryEnterPressesTheFocusedButton) {
+  Rig rig;
+  int window = 0;
+  tk::must(rig.kit.select_charset(kSet14));
+  tk::must(rig.kit.open_window(window, {1, 1, 60, 12}, 0x02, 0x2F, ""));
+  tk::must(rig.kit.begin_form(window, 2, 1));
+  tk::must(rig.kit.add_button(1, " OK ", {2, 6}, 0x32, 0x1E, 0x1E));
+  tk::must(rig.kit.add_button(2, " Save ", {12, 6}, 0x32, 0x1E, 0x1E, 'S'));
+  const auto key = [&](std::uint16_t code) {
+    rig.machine.keyboard.push(code);
+    return FormRig::describe(rig.kit.poll_form());
+  };
+  EXPECT_EQ(key(pc::keyboard_character('s')), "2,1,0073");
+  EXPECT_EQ(key(bios::ShiftTab), "1,0,0000");
+  EXPECT_EQ(key(pc::keyboard_character('S')), "2,1,0053");
+  // The keypad's Enter (scan code 0xE0) and Ctrl+M are Enter too; a letter without a button is
+  // reported, not taken.
+  EXPECT_EQ(key(bios::ShiftTab), "1,0,0000");
+  EXPECT_EQ(key(0xE00D), "1,1,000D");
+  EXPECT_EQ(key(0x320D), "1,1,000D");
+  EXPECT_EQ(key(pc::keyboard_character('x')), "1,0,0078");
+}
+
 TEST(Form, FieldEditing) {
   using Keys = std::vector<std::uint16_t>;
   const auto join = [](Keys a, const Keys& b) {
