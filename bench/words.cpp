@@ -1,13 +1,15 @@
-// Dictionary words: loading the word lists shipped with the program, vanity spellings beside a
-// plain recursive search that tries every dictionary word at every place, and marking the words
-// among a full classic (2187) and a full modern (16384) list of results.
+// Dictionary words: loading the word lists shipped with the program, vanity spellings beside the
+// plain search of every split (per number, at every length), and marking the words among a full
+// classic (2187) and a full modern (16384) list of results.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "bench/plain_speller.hpp"
 #include "engine/words.hpp"
 
 namespace {
@@ -52,56 +54,49 @@ BENCHMARK_CAPTURE(spell, 1_800_724_6837, "1-800-724-6837")->Unit(benchmark::kMic
 BENCHMARK_CAPTURE(spell, 15_digits, "234567892345678")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(spell, 15_sevens, "777777777777777")->Unit(benchmark::kMicrosecond);
 
-// The plain way: at every place, keep the digit or try every word of the list; gather every
-// spelling, rank them all and keep the best 20.
-struct PlainWord {
-  std::string letters, digits;
-};
-
-void plain_search(const std::vector<PlainWord>& words, const std::string& number, std::size_t at,
-                  std::string& text, int digits, int used,
-                  std::vector<std::tuple<int, int, std::string>>& out) {
-  if (at == number.size()) {
-    if (used > 0) out.emplace_back(digits, used, text);
-    return;
+// Numbers of every length, as they come: random digits, a 0 or 1 among them now and then.
+std::vector<ks::TypedNumber> numbers_of_length(int length) {
+  std::mt19937 random(static_cast<unsigned>(length));
+  std::vector<ks::TypedNumber> numbers;
+  std::string error;
+  for (int n = 0; n < 64; ++n) {
+    std::string digits;
+    for (int i = 0; i < length; ++i) digits += static_cast<char>('0' + random() % 10);
+    numbers.push_back(*ks::parse_typed_number(digits, error));
   }
-  const std::size_t mark = text.size();
-  if (!text.empty()) text += '-';
-  text += number[at];
-  plain_search(words, number, at + 1, text, digits + 1, used, out);
-  text.resize(mark);
-  for (const PlainWord& w : words) {
-    if (number.compare(at, w.digits.size(), w.digits) != 0) continue;
-    if (!text.empty()) text += '-';
-    text += w.letters;
-    plain_search(words, number, at + w.digits.size(), text, digits, used + 1, out);
-    text.resize(mark);
-  }
+  return numbers;
 }
 
-void plain_spell(benchmark::State& state, const char* number) {
+// Per number, the speller against the plain search of every split (bench/plain_speller.hpp), with
+// the default limit (20) and with every spelling (0).
+void spell_length(benchmark::State& state) {
   const ks::Dictionary& d = dictionary(ks::ModernKeypad);
-  std::vector<PlainWord> words;
-  for (const ks::Dictionary::Word& w : d.all()) {
-    PlainWord p{std::string(d.letters(w)), {}};
-    for (char c : p.letters) p.digits += ks::ModernKeypad.letter_digit(c);
-    words.push_back(std::move(p));
-  }
-  std::string digits;
-  for (const char* c = number; *c != '\0'; ++c)
-    if (*c >= '0' && *c <= '9') digits += *c;
+  const auto numbers = numbers_of_length(static_cast<int>(state.range(0)));
+  const std::size_t limit = static_cast<std::size_t>(state.range(1));
+  std::size_t i = 0;
   for (auto _ : state) {
-    std::vector<std::tuple<int, int, std::string>> out;
-    std::string text;
-    plain_search(words, digits, 0, text, 0, 0, out);
-    std::sort(out.begin(), out.end());
-    if (out.size() > 20) out.resize(20);
-    benchmark::DoNotOptimize(out.data());
+    const ks::TypedNumber& number = numbers[i++ % numbers.size()];
+    ks::Spellings s = ks::spell(d, number, limit, ks::default_kept_digits(number));
+    benchmark::DoNotOptimize(s.best.data());
   }
 }
-BENCHMARK_CAPTURE(plain_spell, 4247288, "4247288")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(plain_spell, 1_800_724_6837, "1-800-724-6837")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(plain_spell, 15_digits, "234567892345678")->Unit(benchmark::kMicrosecond);
+void plain_length(benchmark::State& state) {
+  static const ks::bench::PlainSpeller plain(dictionary(ks::ModernKeypad));
+  const auto numbers = numbers_of_length(static_cast<int>(state.range(0)));
+  const std::size_t limit = static_cast<std::size_t>(state.range(1));
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const ks::TypedNumber& number = numbers[i++ % numbers.size()];
+    auto s = plain.spell(number, limit, ks::default_kept_digits(number));
+    benchmark::DoNotOptimize(s.data());
+  }
+}
+BENCHMARK(spell_length)
+    ->ArgsProduct({benchmark::CreateDenseRange(1, 15, 1), {20, 0}})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(plain_length)
+    ->ArgsProduct({benchmark::CreateDenseRange(1, 15, 1), {20, 0}})
+    ->Unit(benchmark::kMicrosecond);
 
 void mark(benchmark::State& state, const ks::Keypad* keypad, const char* entry) {
   ks::ResultList list(keypad->ResultCapacity);

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <limits>
-#include <queue>
 
 namespace ks {
 namespace {
@@ -255,6 +255,7 @@ std::string join(const std::string& gap, Token before, Token after) {
 
 // Drops each parenthesis whose partner went into a word, so that none is left open.
 std::string balanced(std::string text) {
+  if (text.find_first_of("()") == std::string::npos) return text;
   std::vector<std::size_t> open;
   std::vector<bool> drop(text.size(), false);
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -317,58 +318,19 @@ class Speller {
 
   std::uint64_t total() const { return finish({Kind::Start, 0, false}).count; }
 
-  // The best spellings, cheapest first and then in byte order, until `out` holds `limit` (0: all).
+  // The best `limit` spellings (0: all), cheapest first and then in byte order. A search in depth
+  // that follows the steps from each state cheapest finish first and leaves a step as soon as even
+  // its cheapest finish costs more than the worst of the `limit` best found so far: with the
+  // finishes known exactly, it walks little more than the spellings it gives.
   void best(std::size_t limit, std::vector<Spelling>& out) const {
     if (finish({Kind::Start, 0, false}).cost >= kUnreachable) return;
-    struct Partial {
-      int f;  // what it has cost so far, and the cheapest finish
-      int cost;
-      std::string text;
-      State state;
-      int digits, words;
-      bool done;
-      bool operator>(const Partial& o) const {
-        if (f != o.f) return f > o.f;
-        if (text != o.text) return text > o.text;
-        return !done && o.done;  // a finished spelling before the longer ones it begins
-      }
-    };
-    std::priority_queue<Partial, std::vector<Partial>, std::greater<>> queue;
-    std::string kept;
-    for (int i = 0; i < keep_; ++i) kept += gap(i) + number_.digits[static_cast<std::size_t>(i)];
-    const State start{Kind::Start, 0, false};
-    queue.push({finish(start).cost, 0, kept, start, keep_, 0, false});
-    while (!queue.empty() && (limit == 0 || out.size() < limit)) {
-      Partial p = queue.top();
-      queue.pop();
-      if (p.done) {
-        out.push_back({balanced(std::move(p.text)), p.digits, p.words, p.cost});
-        continue;
-      }
-      const Token last = last_token(p.state);
-      const int place = position(p.state);
-      moves(p.state, [&](const State& next, int step, const Occurrence* word) {
-        const int cost = p.cost + step;
-        if (next.kind == Kind::Done) {
-          queue.push({cost, cost, p.text + join(gap(keep_ + size_), last, Token::None), next,
-                      p.digits, p.words, true});
-          return;
-        }
-        const int rest = finish(next).cost;
-        if (rest >= kUnreachable) return;
-        const std::string& typed = gap(keep_ + place);
-        if (word == nullptr)
-          queue.push({cost + rest, cost,
-                      p.text + join(typed, last, Token::Digit) +
-                          number_.digits[static_cast<std::size_t>(keep_ + place)],
-                      next, p.digits + 1, p.words, false});
-        else
-          queue.push({cost + rest, cost,
-                      p.text + join(typed, last, Token::Word) +
-                          std::string(dictionary_.letters(*word->word)),
-                      next, p.digits, p.words + 1, false});
-      });
-    }
+    Search s{limit, {}, {}, {}};
+    for (int i = 0; i < keep_; ++i) s.text += gap(i) + number_.digits[static_cast<std::size_t>(i)];
+    walk(s, {Kind::Start, 0, false}, 0, keep_, 0, 0);
+    std::sort(s.found.begin(), s.found.end(), worse);
+    out.reserve(out.size() + s.found.size());
+    for (Found& f : s.found)
+      out.push_back({balanced(std::move(f.text)), f.digits, f.words, f.cost});
   }
 
  private:
@@ -452,6 +414,74 @@ class Speller {
   }
   Finish finish(const State& s) const {
     return s.kind == Kind::Done ? Finish{0, 1} : finish_of(*this, s);
+  }
+
+  struct Found {
+    int cost;
+    std::string text;
+    int digits, words;
+  };
+  // Orders found spellings: cheaper first, then in byte order. As a heap's order, the worst on top.
+  static bool worse(const Found& a, const Found& b) {
+    return a.cost != b.cost ? a.cost < b.cost : a.text < b.text;
+  }
+  struct Move {
+    int f;  // the step's cost and the cheapest finish after it
+    int step;
+    State next;
+    const Occurrence* word;
+  };
+  struct Search {
+    std::size_t limit;
+    std::vector<Found> found;  // with a limit, a heap of the best so far, the worst on top
+    std::string text;          // the spelling so far
+    std::deque<std::vector<Move>> moves;  // one list a depth, kept for their room
+  };
+
+  void walk(Search& s, const State& state, int cost, int digits, int words,
+            std::size_t depth) const {
+    if (s.moves.size() <= depth) s.moves.emplace_back();
+    std::vector<Move>& steps = s.moves[depth];
+    steps.clear();
+    moves(state, [&](const State& next, int step, const Occurrence* word) {
+      const int rest = finish(next).cost;
+      if (rest < kUnreachable) steps.push_back({step + rest, step, next, word});
+    });
+    std::sort(steps.begin(), steps.end(), [](const Move& a, const Move& b) { return a.f < b.f; });
+    const Token last = last_token(state);
+    const int place = position(state);
+    for (std::size_t m = 0; m < steps.size(); ++m) {
+      const Move move = steps[m];
+      const bool full = s.limit != 0 && s.found.size() == s.limit;
+      if (full && cost + move.f > s.found.front().cost) break;  // nor any step after it
+      const std::size_t mark = s.text.size();
+      if (move.next.kind == Kind::Done) {
+        s.text += join(gap(keep_ + size_), last, Token::None);
+        keep_found(s, {cost, s.text, digits, words});
+      } else if (move.word == nullptr) {
+        s.text += join(gap(keep_ + place), last, Token::Digit);
+        s.text += number_.digits[static_cast<std::size_t>(keep_ + place)];
+        walk(s, move.next, cost + move.step, digits + 1, words, depth + 1);
+      } else {
+        s.text += join(gap(keep_ + place), last, Token::Word);
+        s.text += dictionary_.letters(*move.word->word);
+        walk(s, move.next, cost + move.step, digits, words + 1, depth + 1);
+      }
+      s.text.resize(mark);
+    }
+  }
+
+  static void keep_found(Search& s, Found f) {
+    if (s.limit == 0) {
+      s.found.push_back(std::move(f));
+    } else if (s.found.size() < s.limit) {
+      s.found.push_back(std::move(f));
+      std::push_heap(s.found.begin(), s.found.end(), worse);
+    } else if (worse(f, s.found.front())) {
+      std::pop_heap(s.found.begin(), s.found.end(), worse);
+      s.found.back() = std::move(f);
+      std::push_heap(s.found.begin(), s.found.end(), worse);
+    }
   }
 
   void settle(const State& s) {

@@ -11,9 +11,12 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "bench/plain_speller.hpp"
 
 namespace ks {
 namespace {
@@ -396,6 +399,39 @@ TEST(SpellTest, EverySpellingDialsItsNumberBack) {
   EXPECT_NE(error.find("'/'"), std::string::npos);
   EXPECT_FALSE(number_of_spelling(ModernKeypad, "1-800-PAINTERS-9999", error));
   EXPECT_NE(error.find("16 digits and letters"), std::string::npos);
+}
+
+// The speller and the plain search of every split (the benchmarks' reference) give the same
+// spellings, scores and order, for numbers of every length with the lists shipped.
+TEST(SpellTest, TheSpellerAgreesWithThePlainSearch) {
+  std::string error;
+  const auto d = Dictionary::load(ModernKeypad,
+                                  Dictionary::Files{{KEYPADSPELL_WORD_LISTS "/words"},
+                                                    {KEYPADSPELL_WORD_LISTS "/pairs"},
+                                                    {KEYPADSPELL_WORD_LISTS "/exclude"}},
+                                  error);
+  ASSERT_TRUE(d) << error;
+  const bench::PlainSpeller plain(*d);
+  std::mt19937 random(2026);
+  for (int n = 0; n < 400; ++n) {
+    const int length = 1 + n % 10;
+    std::string typed;
+    for (int i = 0; i < length; ++i) {
+      typed += static_cast<char>('0' + (random() % 9 == 0 ? random() % 2 : 2 + random() % 8));
+      if (random() % 5 == 0) typed += "-() ."[random() % 5];
+    }
+    const auto number = parse_typed_number(typed, error);
+    ASSERT_TRUE(number) << typed;
+    const int keep = n % 7 == 0 ? 0 : default_kept_digits(*number);
+    const Spellings fast = spell(*d, *number, 20, keep);
+    const std::vector<Spelling> slow = plain.spell(*number, 20, keep);
+    ASSERT_EQ(fast.best.size(), slow.size()) << typed;
+    for (std::size_t i = 0; i < slow.size(); ++i) {
+      EXPECT_EQ(fast.best[i].text, slow[i].text) << typed << " #" << i;
+      EXPECT_EQ(fast.best[i].score, slow[i].score) << typed << " #" << i;
+      EXPECT_EQ(fast.best[i].digits, slow[i].digits) << typed << " #" << i;
+    }
+  }
 }
 
 TEST(SpellTest, NumbersAreOneToFifteenDigitsWithSeparators) {

@@ -1,0 +1,128 @@
+#pragma once
+// The plain way to spell a number, as a reference for the speller's speed and its results: the
+// words in a hash map by the digits they dial, every split of the number tried, every spelling
+// gathered with its cost, all of them sorted and the best kept. Same costs and texts as
+// ks::spell, so the two give the same bytes.
+
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/words.hpp"
+
+namespace ks::bench {
+
+class PlainSpeller {
+ public:
+  explicit PlainSpeller(const Dictionary& d) : d_(d) {
+    for (const Dictionary::Word& w : d.all()) {
+      std::string digits;
+      for (const char c : d.letters(w)) digits += d.keypad().letter_digit(c);
+      by_digits_[digits].push_back(&w);
+    }
+  }
+
+  std::vector<Spelling> spell(const TypedNumber& number, std::size_t limit, int keep) const {
+    Search s{number, std::clamp(keep, 0, static_cast<int>(number.digits.size())), {}};
+    std::string kept;
+    for (int i = 0; i < s.keep; ++i) kept += gap(s, i) + number.digits[static_cast<std::size_t>(i)];
+    walk(s, 0, Last::Start, 0, false, 0, 0, 0, kept);
+    std::sort(s.found.begin(), s.found.end(), [](const Spelling& a, const Spelling& b) {
+      return a.score != b.score ? a.score < b.score : a.text < b.text;
+    });
+    if (limit != 0 && s.found.size() > limit) s.found.resize(limit);
+    for (Spelling& one : s.found) one.text = balanced(one.text);
+    return s.found;
+  }
+
+ private:
+  enum class Last { Start, Lead, AfterWord, Word };
+  struct Search {
+    const TypedNumber& number;
+    int keep;
+    std::vector<Spelling> found;
+  };
+
+  static const std::string& gap(const Search& s, int digit) {
+    return s.number.gaps[static_cast<std::size_t>(digit)];
+  }
+
+  // What stands between two tokens: the speller's own rules.
+  static std::string join(const std::string& gap, bool kept, Last before, bool digit_after,
+                          bool end) {
+    const bool digit_before =
+        before == Last::Lead || before == Last::AfterWord || (before == Last::Start && kept);
+    if (before == Last::Start && !kept) return digit_after ? gap : std::string();
+    if (end) return digit_before ? gap : std::string();
+    if (digit_before && digit_after) return gap;
+    if (before == Last::Start) return gap.empty() ? "-" : gap;
+    std::string out;
+    if (digit_before && gap.find(')') != std::string::npos) out += ')';
+    out += '-';
+    if (digit_after && gap.find('(') != std::string::npos) out += '(';
+    return out;
+  }
+
+  static std::string balanced(const std::string& text) {
+    std::vector<std::size_t> open;
+    std::vector<bool> drop(text.size(), false);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '(') open.push_back(i);
+      if (text[i] == ')') {
+        if (open.empty())
+          drop[i] = true;
+        else
+          open.pop_back();
+      }
+    }
+    for (const std::size_t i : open) drop[i] = true;
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i)
+      if (!drop[i]) out += text[i];
+    return out;
+  }
+
+  void walk(Search& s, int place, Last last, Dictionary::WordId last_word, bool long_seen, int cost,
+            int digits, int words, const std::string& text) const {
+    const int size = static_cast<int>(s.number.digits.size()) - s.keep;
+    const bool kept = s.keep > 0;
+    const int at = s.keep + place;
+    if (place == size) {
+      if (long_seen)
+        s.found.push_back(
+            {text + join(gap(s, at), kept, last, false, true), digits + s.keep, words, cost});
+      return;
+    }
+    const std::string& typed = gap(s, at);
+    const bool in_run = last == Last::Lead || last == Last::AfterWord;
+    const bool after_word = last == Last::Word || last == Last::AfterWord;
+    walk(s, place + 1, after_word ? Last::AfterWord : Last::Lead, 0, long_seen,
+         cost + kDigitCost + (in_run ? 0 : kDigitRunCost), digits + 1, words,
+         text + join(typed, kept, last, true, false) +
+             s.number.digits[static_cast<std::size_t>(at)]);
+    for (int length = 1; place + length <= size && length <= static_cast<int>(kMaxWordLength);
+         ++length) {
+      const auto found = by_digits_.find(
+          s.number.digits.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(length)));
+      if (found == by_digits_.end()) continue;
+      for (const Dictionary::Word* w : found->second) {
+        int step = w->cost + (last == Last::AfterWord ? kInnerRunCost : 0);
+        if (last == Last::Word) {
+          const Dictionary::Joint joint = d_.joint(last_word, d_.id(*w));
+          if (joint == Dictionary::Joint::Excluded) continue;
+          if (joint == Dictionary::Joint::Pair) step -= kPairBonus;
+        }
+        walk(s, place + length, Last::Word, d_.id(*w), long_seen || w->long_word(), cost + step,
+             digits, words + 1,
+             text + join(typed, kept, last, false, false) + std::string(d_.letters(*w)));
+      }
+    }
+  }
+
+  const Dictionary& d_;
+  std::unordered_map<std::string, std::vector<const Dictionary::Word*>> by_digits_;
+};
+
+}  // namespace ks::bench
