@@ -13,9 +13,9 @@
 #include "app/program.hpp"
 #include "engine/engine.hpp"
 #include "pc/cp437.hpp"
-#include "pc/headless.hpp"
-#include "pc/sdl_backend.hpp"
-#include "pc/window_loader.hpp"
+#include "host/headless.hpp"
+#include "host/sdl_backend.hpp"
+#include "host/window_loader.hpp"
 
 namespace ks {
 namespace {

@@ -13,8 +13,8 @@
 
 #include "engine/keypad.hpp"
 #include "pc/display.hpp"
-#include "pc/printout.hpp"
-#include "pc/sdl_backend.hpp"
+#include "host/printout.hpp"
+#include "host/sdl_backend.hpp"
 
 namespace ks {
 

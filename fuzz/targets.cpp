@@ -22,7 +22,7 @@
 #include "app/program.hpp"
 #include "output/output.hpp"
 #include "pc/cp437.hpp"
-#include "pc/headless.hpp"
+#include "host/headless.hpp"
 #include "pc/keyboard.hpp"
 
 namespace ks::fuzz {

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/printout.hpp"
+#include "host/printout.hpp"
 
 namespace pc {
 
@@ -41,7 +41,7 @@ class Printer {
   // The target is a command: each job is a new run of it.
   bool is_command() const;
 
-  // What the target receives (pc/printout.hpp): the raw bytes (the default), or the sheets of an
+  // What the target receives (host/printout.hpp): the raw bytes (the default), or the sheets of an
   // emulated 80-column printer as text or PDF, one document a job, handed over by end_job.
   void set_format(PrintoutFormat format);
   PrintoutFormat format() const;

@@ -12,7 +12,7 @@
 #include "app/entry.hpp"
 #include "app/options.hpp"
 #include "pc/cp437.hpp"
-#include "pc/headless.hpp"
+#include "host/headless.hpp"
 
 namespace ks {
 namespace {

@@ -1,7 +1,7 @@
 // Key codes, the type-ahead buffer and the DOS and BIOS keyboard services on top of it.
 #include <gtest/gtest.h>
 
-#include "pc/headless.hpp"
+#include "host/headless.hpp"
 #include "pc/machine.hpp"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "pc/cp437.hpp"
-#include "pc/headless.hpp"
+#include "host/headless.hpp"
 #include "tests/support/screen.hpp"
 
 namespace helptest {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "pc/display.hpp"
-#include "pc/headless.hpp"
+#include "host/headless.hpp"
 
 namespace ks::testing {
 

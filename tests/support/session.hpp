@@ -17,7 +17,7 @@
 #include "engine/dictionary.hpp"
 #include "engine/keypad.hpp"
 #include "output/save_file.hpp"
-#include "pc/headless.hpp"
+#include "host/headless.hpp"
 #include "pc/machine.hpp"
 
 namespace ks::testing {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "pc/png.hpp"
+#include "host/png.hpp"
 #include "toolkit/fonts/standard_8x14.hpp"
 
 namespace tktest {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "pc/keyboard.hpp"
-#include "pc/sdl_backend.hpp"
+#include "host/sdl_backend.hpp"
 
 namespace pc {
 namespace {

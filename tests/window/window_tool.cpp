@@ -49,8 +49,8 @@
 #include <png.h>
 
 #include "pc/display.hpp"
-#include "pc/png.hpp"
-#include "pc/sdl_backend.hpp"
+#include "host/png.hpp"
+#include "host/sdl_backend.hpp"
 
 // After our headers: X11's macros (None, Bool, ...) would otherwise rewrite names in them.
 #include <X11/Xatom.h>

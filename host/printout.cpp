@@ -1,4 +1,4 @@
-#include "pc/printout.hpp"
+#include "host/printout.hpp"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "pc/cp437.hpp"
-#include "pc/library_loader.hpp"
-#include "pc/pdf_writer.hpp"
+#include "host/library_loader.hpp"
+#include "host/pdf_writer.hpp"
 #include "pc/printer.hpp"
 
 namespace pc {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "pc/machine.hpp"
-#include "pc/sdl_backend.hpp"
+#include "host/sdl_backend.hpp"
 
 namespace pc {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/line_printer.hpp"
+#include "host/line_printer.hpp"
 
 namespace pc {
 

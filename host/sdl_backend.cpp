@@ -1,4 +1,4 @@
-#include "pc/sdl_backend.hpp"
+#include "host/sdl_backend.hpp"
 
 #include <SDL.h>
 
@@ -14,9 +14,9 @@
 #include <thread>
 
 #include "pc/cp437.hpp"
-#include "pc/png.hpp"
-#include "pc/sdl_x11.hpp"
-#include "pc/sharp_scale.hpp"
+#include "host/png.hpp"
+#include "host/sdl_x11.hpp"
+#include "host/sharp_scale.hpp"
 
 namespace pc {
 

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "pc/machine.hpp"
-#include "pc/stop_signals.hpp"
+#include "host/stop_signals.hpp"
 
 union SDL_Event;
 
@@ -119,7 +119,7 @@ std::string next_screenshot_name(const std::string& folder = ".");
 // comes from its key, as Enter and Tab do) are dropped.
 std::vector<std::uint16_t> bios_codes_for_text(std::string_view utf8);
 
-struct ScreenArea;  // pc/sharp_scale.hpp
+struct ScreenArea;  // host/sharp_scale.hpp
 
 // ---- The back end -----------------------------------------------------------------------------
 

@@ -1,4 +1,4 @@
-#include "pc/headless.hpp"
+#include "host/headless.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,7 +15,7 @@
 #include <utility>
 
 #include "pc/cp437.hpp"
-#include "pc/png.hpp"
+#include "host/png.hpp"
 
 namespace pc {
 namespace {

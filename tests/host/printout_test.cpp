@@ -1,4 +1,4 @@
-#include "pc/printout.hpp"
+#include "host/printout.hpp"
 
 #include <gtest/gtest.h>
 

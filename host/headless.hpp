@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "pc/machine.hpp"
-#include "pc/stop_signals.hpp"
+#include "host/stop_signals.hpp"
 
 namespace pc {
 

@@ -10,9 +10,9 @@
 #include <unistd.h>
 
 #include "pc/cp437.hpp"
-#include "pc/headless.hpp"
-#include "pc/png.hpp"
-#include "test_font.hpp"
+#include "host/headless.hpp"
+#include "host/png.hpp"
+#include "tests/pc/test_font.hpp"
 
 namespace {
 
