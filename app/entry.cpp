@@ -12,10 +12,11 @@
 #include "app/options.hpp"
 #include "app/program.hpp"
 #include "engine/engine.hpp"
-#include "pc/cp437.hpp"
 #include "host/headless.hpp"
+#include "host/printout.hpp"
 #include "host/sdl_backend.hpp"
 #include "host/window_loader.hpp"
+#include "pc/cp437.hpp"
 
 namespace ks {
 namespace {
@@ -113,10 +114,10 @@ int program_entry(const std::vector<std::string>& args, std::istream& in, std::o
   }
   pc::MachineOptions machine_options;
   machine_options.memory_kilobytes = o.memory_kilobytes;
-  machine_options.printer_target = o.printer_target;
-  machine_options.printer_format = pc::printout_format_for(o.printer_target, o.printer_format);
+  machine_options.printer_target = pc::printer_target(
+      o.printer_target, pc::printout_format_for(o.printer_target, o.printer_format));
   machine_options.mute = o.mute;
-  pc::Machine machine(*backend, machine_options);
+  pc::Machine machine(*backend, std::move(machine_options));
   Program program(machine, out, *o.keypad, dictionary ? &*dictionary : nullptr);
   try {
     const int status = program.run(o.keyword);

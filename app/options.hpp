@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "engine/keypad.hpp"
-#include "pc/display.hpp"
 #include "host/printout.hpp"
 #include "host/sdl_backend.hpp"
+#include "pc/display.hpp"
 
 namespace ks {
 

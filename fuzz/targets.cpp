@@ -20,9 +20,10 @@
 #include "app/entry.hpp"
 #include "app/options.hpp"
 #include "app/program.hpp"
+#include "host/headless.hpp"
+#include "host/printout.hpp"
 #include "output/output.hpp"
 #include "pc/cp437.hpp"
-#include "host/headless.hpp"
 #include "pc/keyboard.hpp"
 
 namespace ks::fuzz {
@@ -375,8 +376,8 @@ void whole_program(const std::uint8_t* data, std::size_t size) {
   Scratch scratch;
   pc::HeadlessBackend backend(std::move(events));
   pc::MachineOptions mo;
-  mo.printer_target = start.printer_away ? "away/printer.prn" : "printer.prn";
-  pc::Machine machine(backend, mo);
+  mo.printer_target = pc::printer_target(start.printer_away ? "away/printer.prn" : "printer.prn");
+  pc::Machine machine(backend, std::move(mo));
   std::ostringstream out;
   int status = -1;
   {

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <utility>
 
-#include "pc/cp437.hpp"
 #include "host/png.hpp"
+#include "pc/cp437.hpp"
 
 namespace pc {
 namespace {

@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "pc/machine.hpp"
 #include "host/stop_signals.hpp"
+#include "pc/machine.hpp"
 
 namespace pc {
 

@@ -13,10 +13,10 @@
 #include <stdexcept>
 #include <thread>
 
-#include "pc/cp437.hpp"
 #include "host/png.hpp"
 #include "host/sdl_x11.hpp"
 #include "host/sharp_scale.hpp"
+#include "pc/cp437.hpp"
 
 namespace pc {
 

@@ -19,8 +19,8 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/machine.hpp"
 #include "host/stop_signals.hpp"
+#include "pc/machine.hpp"
 
 union SDL_Event;
 

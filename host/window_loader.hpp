@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "pc/machine.hpp"
 #include "host/sdl_backend.hpp"
+#include "pc/machine.hpp"
 
 namespace pc {
 

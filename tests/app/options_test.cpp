@@ -11,8 +11,8 @@
 
 #include "app/entry.hpp"
 #include "app/options.hpp"
-#include "pc/cp437.hpp"
 #include "host/headless.hpp"
+#include "pc/cp437.hpp"
 
 namespace ks {
 namespace {

@@ -9,9 +9,9 @@
 
 #include <unistd.h>
 
-#include "pc/cp437.hpp"
 #include "host/headless.hpp"
 #include "host/png.hpp"
+#include "pc/cp437.hpp"
 #include "tests/pc/test_font.hpp"
 
 namespace {

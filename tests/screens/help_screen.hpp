@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "pc/cp437.hpp"
 #include "host/headless.hpp"
+#include "pc/cp437.hpp"
 #include "tests/support/screen.hpp"
 
 namespace helptest {

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "pc/display.hpp"
 #include "host/headless.hpp"
+#include "pc/display.hpp"
 
 namespace ks::testing {
 

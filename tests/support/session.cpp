@@ -1,5 +1,7 @@
 #include "tests/support/session.hpp"
 
+#include "host/printout.hpp"
+
 #include <stdlib.h>
 
 #include <fstream>
@@ -68,8 +70,8 @@ namespace {
 pc::MachineOptions machine_options(const SessionOptions& options, const TemporaryFolder& folder) {
   pc::MachineOptions mo;
   mo.memory_kilobytes = options.memory_kilobytes;
-  mo.printer_target =
-      options.printer_target.empty() ? (folder / "printer.prn").string() : options.printer_target;
+  mo.printer_target = pc::printer_target(
+      options.printer_target.empty() ? (folder / "printer.prn").string() : options.printer_target);
   mo.mute = false;
   return mo;
 }

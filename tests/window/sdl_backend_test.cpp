@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "pc/keyboard.hpp"
 #include "host/sdl_backend.hpp"
+#include "pc/keyboard.hpp"
 
 namespace pc {
 namespace {
