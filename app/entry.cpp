@@ -44,12 +44,12 @@ std::unique_ptr<pc::Backend> make_backend(const Options& o, std::ostream& err) {
       err << "keypadspell: --script: " << error << '\n';
       return nullptr;
     }
-    try {
-      script = pc::parse_script(*text);
-    } catch (const std::exception& e) {
-      err << "keypadspell: " << pc::escaped_for_message(o.script_path) << ": " << e.what() << '\n';
+    std::optional<std::vector<pc::ScriptEvent>> events = pc::parse_script(*text, error);
+    if (!events) {
+      err << "keypadspell: " << pc::escaped_for_message(o.script_path) << ": " << error << '\n';
       return nullptr;
     }
+    script = std::move(*events);
   }
   if (!o.shots_dir.empty()) {
     namespace fs = std::filesystem;
