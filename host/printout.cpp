@@ -167,7 +167,7 @@ bool PrintoutTarget::new_files() const {
 
 std::uint8_t PrintoutTarget::status() {
   if (new_files()) {
-    target_.last_job_failed();  // collects the commands that have ended, as every test does
+    target_.last_job_failed();  // reaps the commands that have ended, as every status test does
     return new_file_status();
   }
   return target_.status();
