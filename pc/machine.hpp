@@ -2,7 +2,8 @@
 // The emulated IBM PC under the program: the adapter, the keyboard, the mouse, the timer, the
 // speaker, the printer port and conventional memory, plus the DOS and BIOS services the program
 // uses on them. A back end (a real SDL window, or headless for tests and scripts) connects it to
-// the world outside.
+// the world outside, and a printer target (host/printout.hpp) is what its printer port is cabled
+// to; both are made on the host side (host/) and handed in.
 
 #include <cstdint>
 #include <memory>
