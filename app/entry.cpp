@@ -14,10 +14,11 @@
 #include "app/options.hpp"
 #include "app/program.hpp"
 #include "engine/engine.hpp"
+#include "host/headless.hpp"
+#include "host/printout.hpp"
+#include "host/sdl_backend.hpp"
+#include "host/window_loader.hpp"
 #include "pc/cp437.hpp"
-#include "pc/headless.hpp"
-#include "pc/sdl_backend.hpp"
-#include "pc/window_loader.hpp"
 
 namespace ks {
 namespace {
@@ -45,12 +46,12 @@ std::unique_ptr<pc::Backend> make_backend(const Options& o, std::ostream& err) {
       err << "keypadspell: --script: " << error << '\n';
       return nullptr;
     }
-    try {
-      script = pc::parse_script(*text);
-    } catch (const std::exception& e) {
-      err << "keypadspell: " << pc::escaped_for_message(o.script_path) << ": " << e.what() << '\n';
+    std::optional<std::vector<pc::ScriptEvent>> events = pc::parse_script(*text, error);
+    if (!events) {
+      err << "keypadspell: " << pc::escaped_for_message(o.script_path) << ": " << error << '\n';
       return nullptr;
     }
+    script = std::move(*events);
   }
   if (!o.shots_dir.empty()) {
     namespace fs = std::filesystem;
@@ -121,10 +122,10 @@ int program_entry(const std::vector<std::string>& args, std::istream& in, std::o
   }
   pc::MachineOptions machine_options;
   machine_options.memory_kilobytes = o.memory_kilobytes;
-  machine_options.printer_target = o.printer_target;
-  machine_options.printer_format = pc::printout_format_for(o.printer_target, o.printer_format);
+  machine_options.printer_target = pc::printer_target(
+      o.printer_target, pc::printout_format_for(o.printer_target, o.printer_format));
   machine_options.mute = o.mute;
-  pc::Machine machine(*backend, machine_options);
+  pc::Machine machine(*backend, std::move(machine_options));
   Program program(machine, out, *o.keypad, dictionary ? &*dictionary : nullptr);
   try {
     const int status = program.run(o.keyword);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/desktop.hpp"
-#include "pc/png.hpp"
+#include "host/png.hpp"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

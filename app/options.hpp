@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "engine/keypad.hpp"
+#include "host/printout.hpp"
+#include "host/sdl_backend.hpp"
 #include "pc/display.hpp"
-#include "pc/printout.hpp"
-#include "pc/sdl_backend.hpp"
 
 namespace ks {
 

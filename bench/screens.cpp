@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "app/program.hpp"
-#include "pc/headless.hpp"
+#include "host/headless.hpp"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <array>
 #include <vector>
 
-#include "pc/sdl_backend.hpp"
-#include "pc/sharp_scale.hpp"
+#include "host/sdl_backend.hpp"
+#include "host/sharp_scale.hpp"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // screen takes to read back as text.
 #include <benchmark/benchmark.h>
 
-#include "pc/headless.hpp"
+#include "host/headless.hpp"
 #include "tests/toolkit/work_screen.hpp"
 #include "toolkit/toolkit.hpp"
 

@@ -20,9 +20,10 @@
 #include "app/entry.hpp"
 #include "app/options.hpp"
 #include "app/program.hpp"
+#include "host/headless.hpp"
+#include "host/printout.hpp"
 #include "output/output.hpp"
 #include "pc/cp437.hpp"
-#include "pc/headless.hpp"
 #include "pc/keyboard.hpp"
 
 namespace ks::fuzz {
@@ -138,15 +139,15 @@ class FullDiskIo : public SaveIo {
 }  // namespace
 
 void script_parser(const std::uint8_t* data, std::size_t size) {
-  std::vector<pc::ScriptEvent> events;
-  try {
-    events = pc::parse_script(std::string(as_text(data, size)));
-  } catch (const std::runtime_error& e) {
-    const std::string_view message = e.what();
-    expect(message.starts_with("line "), "a script error does not name its line");
-    expect_message(message, "script");
+  std::string error;
+  std::optional<std::vector<pc::ScriptEvent>> parsed =
+      pc::parse_script(std::string(as_text(data, size)), error);
+  if (!parsed) {
+    expect(error.starts_with("line "), "a script error does not name its line");
+    expect_message(error, "script");
     return;
   }
+  std::vector<pc::ScriptEvent> events = std::move(*parsed);
   // The events take no more room than the script's text.
   expect(events.size() <= size, "more events than bytes in the script");
   std::uint64_t keys = 0;
@@ -345,7 +346,10 @@ const Start kStarts[] = {
 void whole_program(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return;
   const Start& start = kStarts[data[0] % std::size(kStarts)];
-  std::vector<pc::ScriptEvent> events = pc::parse_script(start.script);
+  std::string error;
+  std::optional<std::vector<pc::ScriptEvent>> parsed = pc::parse_script(start.script, error);
+  expect(parsed.has_value(), "a starting script is refused: " + error);
+  std::vector<pc::ScriptEvent> events = std::move(*parsed);
   for (std::size_t i = 1; i < size; ++i) {
     const std::uint8_t b = data[i];
     pc::ScriptEvent e{};
@@ -375,8 +379,8 @@ void whole_program(const std::uint8_t* data, std::size_t size) {
   Scratch scratch;
   pc::HeadlessBackend backend(std::move(events));
   pc::MachineOptions mo;
-  mo.printer_target = start.printer_away ? "away/printer.prn" : "printer.prn";
-  pc::Machine machine(backend, mo);
+  mo.printer_target = pc::printer_target(start.printer_away ? "away/printer.prn" : "printer.prn");
+  pc::Machine machine(backend, std::move(mo));
   std::ostringstream out;
   int status = -1;
   {

@@ -19,7 +19,7 @@ bool Output::printer_ready() {
   // user may cancel from the dialog.
   if (base == 0) return false;
   const std::uint8_t status = s_.machine.port_in(static_cast<std::uint16_t>(base + 1));
-  return (status & pc::Printer::kNoError) != 0;
+  return (status & pc::PrinterPort::kNoError) != 0;
 }
 
 void Output::flush_keyboard() {

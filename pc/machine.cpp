@@ -1,5 +1,7 @@
 #include "pc/machine.hpp"
 
+#include <utility>
+
 namespace pc {
 namespace {
 
@@ -7,14 +9,13 @@ constexpr std::uint16_t kFirstParallelPort = 0x0378;
 
 }  // namespace
 
-Machine::Machine(Backend& backend, const MachineOptions& options)
+Machine::Machine(Backend& backend, MachineOptions options)
     : keyboard(&arrivals),
       mouse(options.mouse_present, &arrivals),
-      printer(options.printer_target),
+      printer(std::move(options.printer_target)),
       memory(options.memory_kilobytes),
       backend_(backend) {
   speaker.set_muted(options.mute);
-  printer.set_format(options.printer_format);
 }
 
 void Machine::set_video_mode(int mode) {

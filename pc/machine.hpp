@@ -2,9 +2,11 @@
 // The emulated IBM PC under the program: the adapter, the keyboard, the mouse, the timer, the
 // speaker, the printer port and conventional memory, plus the DOS and BIOS services the program
 // uses on them. A back end (a real SDL window, or headless for tests and scripts) connects it to
-// the world outside.
+// the world outside, and a printer target (host/printout.hpp) is what its printer port is cabled
+// to; both are made on the host side (host/) and handed in.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -51,8 +53,9 @@ class Backend {
 
 struct MachineOptions {
   std::size_t memory_kilobytes = 640;
-  std::string printer_target = "keypadspell.prn";
-  PrintoutFormat printer_format = PrintoutFormat::Raw;
+  // What the printer port is cabled to, built by the host side (host/printout.hpp); none: nothing
+  // is attached and the printer is never ready.
+  std::unique_ptr<PrinterTarget> printer_target;
   bool mute = false;
   bool mouse_present = true;
 };
@@ -61,7 +64,7 @@ class Machine {
  public:
   static constexpr double kTicksPerSecond = 1193182.0 / 65536.0;  // about 18.2
 
-  Machine(Backend& backend, const MachineOptions& options = {});
+  Machine(Backend& backend, MachineOptions options = {});
 
   // Numbers keys and mouse events in one count: declared before both.
   Arrivals arrivals;
@@ -69,7 +72,7 @@ class Machine {
   Keyboard keyboard;
   Mouse mouse;
   Speaker speaker;
-  Printer printer;
+  PrinterPort printer;
   Memory memory;
   // Glyphs the screen is read back with; the toolkit adds every character set it knows.
   ScreenReader screen_reader;

@@ -11,8 +11,8 @@
 
 #include "app/entry.hpp"
 #include "app/options.hpp"
+#include "host/headless.hpp"
 #include "pc/cp437.hpp"
-#include "pc/headless.hpp"
 
 namespace ks {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "pc/headless.hpp"
+#include "host/headless.hpp"
 #include "tests/support/session.hpp"
 
 namespace ks {

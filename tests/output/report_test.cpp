@@ -209,7 +209,7 @@ TEST(PrinterNotReady, TryAgainOnceThePrinterIsBackPrintsTheReport) {
 
 // Waits, in the test, until the command of the job ended last has ended; the program itself
 // never waits for it.
-void settle(pc::Printer& printer) {
+void settle(pc::PrinterPort& printer) {
   for (int i = 0; i < 1000 && !printer.last_job_failed(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
@@ -243,7 +243,9 @@ TEST(PrinterPipe, ACommandGetsTheWholeReportAndItsFailureIsShownWhenItComes) {
 // and finished, and nothing waits for the command, neither the report nor the program's end.
 TEST(PrinterPipe, ACommandThatDoesNotEndHoldsNothingUp) {
   SessionOptions options;
-  options.printer_target = "|sleep 4";
+  // Its output goes elsewhere: a command holding the test's own output would keep ctest waiting
+  // for it after the test has ended.
+  options.printer_target = "|exec sleep 4 >/dev/null 2>&1";
   const auto start = std::chrono::steady_clock::now();
   const ks::testing::Run run = run_script(kEntry2 + "key F4\nshot end\nkey Enter\n", options);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));

@@ -1,7 +1,13 @@
 // Key codes, the type-ahead buffer and the DOS and BIOS keyboard services on top of it.
 #include <gtest/gtest.h>
 
-#include "pc/headless.hpp"
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/headless.hpp"
 #include "pc/machine.hpp"
 
 namespace {
@@ -78,8 +84,16 @@ TEST_F(DosKeys, PrinterPortThroughTheBiosDataArea) {
   EXPECT_EQ(machine.port_in(0x0278), 0xFF);
 }
 
+// The events of a script the test wrote; a line it got wrong stops the test.
+std::vector<pc::ScriptEvent> script_events(const std::string& script) {
+  std::string error;
+  std::optional<std::vector<pc::ScriptEvent>> events = pc::parse_script(script, error);
+  if (!events) throw std::invalid_argument("script " + error);
+  return std::move(*events);
+}
+
 struct ScriptedKeys : DosKeys {
-  ScriptedKeys() : DosKeys(parse_script("key F4\nkey b\n")) {}
+  ScriptedKeys() : DosKeys(script_events("key F4\nkey b\n")) {}
 };
 
 TEST_F(ScriptedKeys, KeyTestTakesNothingFromTheScript) {

@@ -1,151 +1,85 @@
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
-#include <thread>
-#include <vector>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "pc/printer.hpp"
 
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace pc {
 namespace {
 
-namespace fs = std::filesystem;
+// A target that keeps what it is given and tells what the port asked of it.
+struct Recorder final : PrinterTarget {
+  std::string taken;
+  std::chrono::milliseconds last_timeout{0};
+  int breaks = 0, jobs = 0;
+  bool refuse = false, job_ok = true;
 
-struct PrinterTarget : ::testing::Test {
-  fs::path dir;
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir = fs::temp_directory_path() /
-          ("ks_printer_" + std::to_string(::getpid()) + "_" + info->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+  std::uint8_t status() override { return PrinterPort::kNoError; }
+  bool write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds timeout) override {
+    last_timeout = timeout;
+    if (refuse) return false;
+    taken.append(bytes.begin(), bytes.end());
+    return true;
   }
-  void TearDown() override { fs::remove_all(dir); }
-  static std::string contents(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+  void break_off() override { ++breaks; }
+  bool end_job(std::chrono::milliseconds) override {
+    ++jobs;
+    return job_ok;
   }
+  std::optional<bool> last_job_failed() override { return std::nullopt; }
+  bool is_command() const override { return false; }
 };
 
-// Every byte value, line ends and the form feed among them: none may be translated.
-const std::string kRaw = [] {
-  std::string s = "\rKEYPADSPELL\n\r\x0c";
-  for (int b = 0; b < 256; ++b) s += static_cast<char>(b);
-  return s;
-}();
-
-TEST_F(PrinterTarget, FileReceivesRawBytesAppended) {
-  const fs::path file = dir / "report.prn";
-  std::ofstream(file) << "earlier job";
-  pc::Printer p(file.string());
-  EXPECT_EQ(p.status() & pc::Printer::kNoError, pc::Printer::kNoError);
-  EXPECT_TRUE(p.write(kRaw));
-  EXPECT_TRUE(p.write(std::string_view("more")));
-  EXPECT_TRUE(p.end_job());
-  EXPECT_EQ(contents(file), "earlier job" + kRaw + "more");
+TEST(PrinterPort, NothingAttachedIsNeverReady) {
+  PrinterPort port;
+  EXPECT_EQ(port.status() & PrinterPort::kNoError, 0);
+  EXPECT_FALSE(port.write(std::string_view("x")));
+  EXPECT_FALSE(port.end_job());  // the write of this job failed
+  EXPECT_TRUE(port.end_job());
+  EXPECT_EQ(port.last_job_failed(), std::nullopt);
+  EXPECT_FALSE(port.is_command());
 }
 
-TEST_F(PrinterTarget, FileInAMissingFolderIsNotReady) {
-  pc::Printer p((dir / "no such folder" / "out.prn").string());
-  EXPECT_EQ(p.status() & pc::Printer::kNoError, 0);
-  EXPECT_FALSE(p.write(std::string_view("x")));
-  EXPECT_FALSE(p.end_job());
+TEST(PrinterPort, AFailedWriteFailsItsJobUntilTheUserGoesOn) {
+  auto owned = std::make_unique<Recorder>();
+  Recorder& target = *owned;
+  PrinterPort port(std::move(owned));
+  target.refuse = true;
+  EXPECT_FALSE(port.write(std::string_view("lost")));
+  target.refuse = false;
+  EXPECT_TRUE(port.write(std::string_view("kept")));
+  EXPECT_FALSE(port.end_job());
+  EXPECT_TRUE(port.write(std::string_view("next")));
+  EXPECT_TRUE(port.end_job());
+  EXPECT_EQ(target.taken, "keptnext");
+  EXPECT_EQ(target.jobs, 2);
+
+  target.refuse = true;
+  EXPECT_FALSE(port.write(std::string_view("x")));
+  port.forget_failures();
+  EXPECT_TRUE(port.end_job());
+  target.job_ok = false;
+  EXPECT_FALSE(port.end_job());
 }
 
-TEST_F(PrinterTarget, CharacterDeviceWithoutAPortStatusIsReadyWhenItOpens) {
-  pc::Printer p("/dev/null");
-  EXPECT_EQ(p.status() & pc::Printer::kNoError, pc::Printer::kNoError);
-  EXPECT_TRUE(p.write(kRaw));
-  EXPECT_TRUE(p.end_job());
-  EXPECT_EQ(pc::Printer("/dev/no-such-printer").status() & pc::Printer::kNoError, 0);
-  EXPECT_FALSE(fs::exists("/dev/no-such-printer"));
-}
-
-// Waits (in the test, never in the program) until the command of the last job has ended.
-std::optional<bool> settled(pc::Printer& p) {
-  for (int i = 0; i < 1000; ++i) {
-    if (const auto failed = p.last_job_failed()) return failed;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return std::nullopt;
-}
-
-TEST_F(PrinterTarget, CommandReceivesTheBytesThroughAPipe) {
-  const fs::path file = dir / "piped.prn";
-  pc::Printer p("|cat > '" + file.string() + "'");
-  EXPECT_EQ(p.status() & pc::Printer::kNoError, pc::Printer::kNoError);
-  EXPECT_TRUE(p.write(kRaw));
-  EXPECT_TRUE(p.end_job());
-  EXPECT_EQ(settled(p), false);
-  EXPECT_EQ(contents(file), kRaw);
-}
-
-TEST_F(PrinterTarget, CommandThatStopsReadingGivesAFailedWrite) {
-  pc::Printer p("|true");
-  // More than a pipe holds, so the write must meet the closed end (and not raise SIGPIPE).
-  const std::vector<std::uint8_t> lots(1 << 20, 'x');
-  EXPECT_FALSE(p.write(lots));
-  EXPECT_FALSE(p.end_job());
-  // The next job starts the command afresh.
-  EXPECT_EQ(p.status() & pc::Printer::kNoError, pc::Printer::kNoError);
-}
-
-TEST_F(PrinterTarget, CommandFailureIsToldOnceItHasEnded) {
-  pc::Printer p("|exit 3");
-  p.write(std::string_view("x"));  // may or may not get in before the command ends
-  p.end_job();                     // says so only if the command has ended already
-  EXPECT_EQ(settled(p), true);
-  pc::Printer ok("|cat > /dev/null");
-  EXPECT_TRUE(ok.write(std::string_view("x")));
-  EXPECT_TRUE(ok.end_job());
-  EXPECT_EQ(settled(ok), false);
-}
-
-// A command that takes the job and never ends: the job is handed over, and neither its end nor
-// the printer's own end waits for the command.
-TEST_F(PrinterTarget, NothingWaitsForACommandThatDoesNotEnd) {
-  const auto start = std::chrono::steady_clock::now();
-  {
-    pc::Printer p("|sleep 5");
-    EXPECT_TRUE(p.write(std::string_view("a line\r\n")));
-    EXPECT_TRUE(p.end_job());
-    EXPECT_EQ(p.last_job_failed(), std::nullopt);
-    EXPECT_TRUE(p.write(std::string_view("the next job")));
-  }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-}
-
-// A FIFO whose reader stops reading: the write waits the write timeout, not for good; once the
-// reader reads again the printer takes bytes again.
-TEST_F(PrinterTarget, AReaderThatStopsReadingFailsTheWriteInBoundedTime) {
-  const fs::path fifo = dir / "printer.fifo";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-  ASSERT_GE(reader, 0);
-  pc::Printer p(fifo.string());
-  p.set_write_timeout(std::chrono::milliseconds(200));
-  const std::vector<std::uint8_t> lots(1 << 20, 'x');  // more than the FIFO holds
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(p.write(lots));
-  const auto took = std::chrono::steady_clock::now() - start;
-  EXPECT_GE(took, std::chrono::milliseconds(150));  // it did wait for the reader
-  EXPECT_LT(took, std::chrono::seconds(3));
-  EXPECT_FALSE(p.end_job());
-  // Drain what it took; a short write then goes through.
-  std::vector<char> buffer(1 << 16);
-  while (::read(reader, buffer.data(), buffer.size()) > 0) {
-  }
-  EXPECT_EQ(p.status() & pc::Printer::kNoError, pc::Printer::kNoError);
-  EXPECT_TRUE(p.write(std::string_view("again")));
-  EXPECT_TRUE(p.end_job());
-  ::close(reader);
+TEST(PrinterPort, OutOfPaperBeyondALimitAndAShorterTimeout) {
+  auto owned = std::make_unique<Recorder>();
+  Recorder& target = *owned;
+  PrinterPort port(std::move(owned));
+  EXPECT_TRUE(port.write(std::string_view("abc")));
+  EXPECT_EQ(target.last_timeout, PrinterPort::kWriteTimeout);
+  port.fail_beyond(5);
+  EXPECT_TRUE(port.write(std::string_view("de")));
+  EXPECT_FALSE(port.write(std::string_view("f")));  // past the fifth byte: nothing of it goes
+  EXPECT_EQ(target.breaks, 1);
+  port.fail_beyond(std::nullopt);
+  port.set_write_timeout(std::chrono::milliseconds(200));
+  EXPECT_TRUE(port.write(std::string_view("f")));
+  EXPECT_EQ(target.last_timeout, std::chrono::milliseconds(200));
+  EXPECT_EQ(target.taken, "abcdef");
+  EXPECT_FALSE(port.end_job());
 }
 
 }  // namespace
+}  // namespace pc

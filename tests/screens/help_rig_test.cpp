@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/headless.hpp"
+#include "host/headless.hpp"
 #include "screens/help.hpp"
 #include "screens/resources.hpp"
 #include "tests/screens/help_screen.hpp"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "host/headless.hpp"
 #include "pc/cp437.hpp"
-#include "pc/headless.hpp"
 #include "tests/support/screen.hpp"
 
 namespace helptest {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "pc/png.hpp"
+#include "host/png.hpp"
 
 namespace ks::testing {
 

@@ -7,8 +7,8 @@
 
 #include <string>
 
+#include "host/headless.hpp"
 #include "pc/display.hpp"
-#include "pc/headless.hpp"
 
 namespace ks::testing {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/headless.hpp"
+#include "host/headless.hpp"
 #include "pc/machine.hpp"
 
 namespace ks::testing {

@@ -1,9 +1,13 @@
 #include "tests/support/session.hpp"
 
+#include "host/printout.hpp"
+
 #include <stdlib.h>
 
 #include <fstream>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace ks::testing {
 namespace fs = std::filesystem;
@@ -53,8 +57,20 @@ void write_file(const fs::path& path, const std::string& bytes) {
   out << bytes;
 }
 
+namespace {
+
+// The events of a script the test wrote; a line it got wrong stops the test.
+std::vector<pc::ScriptEvent> script_events(const std::string& script) {
+  std::string error;
+  std::optional<std::vector<pc::ScriptEvent>> events = pc::parse_script(script, error);
+  if (!events) throw std::invalid_argument("script " + error);
+  return std::move(*events);
+}
+
+}  // namespace
+
 SessionBackend::SessionBackend(const std::string& script, const SessionOptions& options)
-    : HeadlessBackend(pc::parse_script(script), options.adapter), on_wait_(options.on_wait) {
+    : HeadlessBackend(script_events(script), options.adapter), on_wait_(options.on_wait) {
   if (options.catch_stop_signals) catch_stop_signals();
 }
 
@@ -68,8 +84,8 @@ namespace {
 pc::MachineOptions machine_options(const SessionOptions& options, const TemporaryFolder& folder) {
   pc::MachineOptions mo;
   mo.memory_kilobytes = options.memory_kilobytes;
-  mo.printer_target =
-      options.printer_target.empty() ? (folder / "printer.prn").string() : options.printer_target;
+  mo.printer_target = pc::printer_target(
+      options.printer_target.empty() ? (folder / "printer.prn").string() : options.printer_target);
   mo.mute = false;
   return mo;
 }

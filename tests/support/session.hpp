@@ -16,8 +16,8 @@
 #include "app/program.hpp"
 #include "engine/dictionary.hpp"
 #include "engine/keypad.hpp"
+#include "host/headless.hpp"
 #include "output/save_file.hpp"
-#include "pc/headless.hpp"
 #include "pc/machine.hpp"
 
 namespace ks::testing {

@@ -4,14 +4,29 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+#include <vector>
 
-#include "pc/png.hpp"
+#include "host/png.hpp"
 #include "toolkit/fonts/standard_8x14.hpp"
 
 namespace tktest {
+namespace {
+
+// The events of a script the test wrote; a line it got wrong stops the test.
+std::vector<pc::ScriptEvent> script_events(const std::string& script) {
+  std::string error;
+  std::optional<std::vector<pc::ScriptEvent>> events = pc::parse_script(script, error);
+  if (!events) throw std::invalid_argument("script " + error);
+  return std::move(*events);
+}
+
+}  // namespace
 
 Rig::Rig(const std::string& script)
-    : backend(pc::parse_script(script)), machine(backend), kit(machine) {
+    : backend(script_events(script)), machine(backend), kit(machine) {
   machine.speaker.keep_log(true);
   kit.initialise();
   tk::must(kit.set_video_mode(pc::kGraphicsMode));

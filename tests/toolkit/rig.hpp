@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/headless.hpp"
+#include "host/headless.hpp"
 #include "toolkit/toolkit.hpp"
 
 namespace tktest {

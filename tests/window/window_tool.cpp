@@ -48,9 +48,9 @@
 #include <dirent.h>
 #include <png.h>
 
+#include "host/png.hpp"
+#include "host/sdl_backend.hpp"
 #include "pc/display.hpp"
-#include "pc/png.hpp"
-#include "pc/sdl_backend.hpp"
 
 // After our headers: X11's macros (None, Bool, ...) would otherwise rewrite names in them.
 #include <X11/Xatom.h>

@@ -1,4 +1,4 @@
-#include "pc/sdl_x11.hpp"
+#include "host/sdl_x11.hpp"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

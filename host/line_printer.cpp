@@ -1,4 +1,4 @@
-#include "pc/line_printer.hpp"
+#include "host/line_printer.hpp"
 
 namespace pc {
 namespace {

@@ -19,10 +19,12 @@
 #include <string_view>
 #include <vector>
 
+#include "host/stop_signals.hpp"
 #include "pc/machine.hpp"
-#include "pc/stop_signals.hpp"
 
 union SDL_Event;
+struct SDL_KeyboardEvent;
+struct SDL_MouseButtonEvent;
 
 namespace pc {
 
@@ -119,7 +121,7 @@ std::string next_screenshot_name(const std::string& folder = ".");
 // comes from its key, as Enter and Tab do) are dropped.
 std::vector<std::uint16_t> bios_codes_for_text(std::string_view utf8);
 
-struct ScreenArea;  // pc/sharp_scale.hpp
+struct ScreenArea;  // host/sharp_scale.hpp
 
 // ---- The back end -----------------------------------------------------------------------------
 
@@ -139,8 +141,6 @@ class SdlBackend : public Backend {
   void wait_ticks(Machine& machine, std::uint32_t n) override;
   std::uint32_t ticks() const override;
 
-  // The video driver that was started ("x11", ...), empty when none.
-  const std::string& video_driver() const { return video_driver_; }
   // Why no window could be opened, after detect_adapter found none: no DISPLAY or
   // WAYLAND_DISPLAY, or the video driver's own message.
   std::string no_window_reason() const override { return no_window_reason_; }
@@ -160,7 +160,14 @@ class SdlBackend : public Backend {
   // is already waiting (keys or clicks) ends the wait before it sleeps.
   void wait_events_until(Machine& machine, Clock::time_point until, bool until_input);
   void handle_pending_events(Machine& machine);
+  // One event: input goes to the emulated keyboard and mouse, the rest is the window's own.
   void handle_event(Machine& machine, const SDL_Event& event);
+  // Closing the window, a window that must be drawn again, textures the renderer lost.
+  void handle_window_event(const SDL_Event& event);
+  // A key: Ctrl+F5's screenshot, the full-screen toggle, else a key for the BIOS buffer.
+  void handle_key(Machine& machine, const SDL_KeyboardEvent& key);
+  // A press on the picture, and the release of a press that was passed on.
+  void handle_mouse_button(Machine& machine, const SDL_MouseButtonEvent& button);
   // Shows the screen when it changed (or the window needs drawing again).
   void present_if_needed(Machine& machine);
   // Draws what changed, or everything when `changed` is empty, into the window's pixels.
@@ -176,7 +183,6 @@ class SdlBackend : public Backend {
   SdlOptions options_;
   Clock::time_point start_;
   std::optional<AdapterType> adapter_;
-  std::string video_driver_;
   std::string no_window_reason_;
   bool video_started_ = false;
   bool power_off_ = false;

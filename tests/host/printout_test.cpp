@@ -1,4 +1,4 @@
-#include "pc/printout.hpp"
+#include "host/printout.hpp"
 
 #include <gtest/gtest.h>
 
@@ -199,9 +199,8 @@ TEST(Printout, APdfTargetIsNeverOverwrittenNorMadeByTheReadinessTest) {
   EXPECT_EQ(next_free_name(target.string()), (folder / "report-3.pdf").string());
   EXPECT_EQ(next_free_name((folder / "plain").string()), (folder / "plain").string());
 
-  Printer printer(target.string());
-  printer.set_format(PrintoutFormat::Pdf);
-  EXPECT_NE(printer.status() & Printer::kNoError, 0);
+  PrinterPort printer(printer_target(target.string(), PrintoutFormat::Pdf));
+  EXPECT_NE(printer.status() & PrinterPort::kNoError, 0);
   printer.write(std::string_view("\rA\r\n\f"));
   EXPECT_TRUE(printer.end_job());
   EXPECT_EQ(read_file(target), "mine");
@@ -212,14 +211,13 @@ TEST(Printout, APdfTargetIsNeverOverwrittenNorMadeByTheReadinessTest) {
   EXPECT_FALSE(fs::exists(folder / "report-4.pdf"));
 
   // A folder that is not there: not ready, and nothing made.
-  Printer missing((folder / "no" / "report.pdf").string());
-  missing.set_format(PrintoutFormat::Pdf);
-  EXPECT_EQ(missing.status() & Printer::kNoError, 0);
+  PrinterPort missing(printer_target((folder / "no" / "report.pdf").string(), PrintoutFormat::Pdf));
+  EXPECT_EQ(missing.status() & PrinterPort::kNoError, 0);
   EXPECT_FALSE(fs::exists(folder / "no"));
 }
 
 // Waits (in the test, never in the program) until the command of the last job has ended.
-std::optional<bool> settled(Printer& p) {
+std::optional<bool> settled(PrinterPort& p) {
   for (int i = 0; i < 1000; ++i) {
     if (const auto failed = p.last_job_failed()) return failed;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -230,9 +228,8 @@ std::optional<bool> settled(Printer& p) {
 TEST(Printout, ACancelledReportStillGivesItsLinesAndACommandGetsTheDocumentAtTheEnd) {
   Folder folder;
   const fs::path out = folder / "out.txt";
-  Printer printer("|cat > '" + out.string() + "'");
-  printer.set_format(PrintoutFormat::Text);
-  ASSERT_NE(printer.status() & Printer::kNoError, 0);
+  PrinterPort printer(printer_target("|cat > '" + out.string() + "'", PrintoutFormat::Text));
+  ASSERT_NE(printer.status() & PrinterPort::kNoError, 0);
   // The header and one line, then the user cancels: no closing rule, no form feed.
   printer.write(std::string_view("\rHEADER \n\r"));
   printer.write(std::string(80, '-'));
@@ -244,9 +241,8 @@ TEST(Printout, ACancelledReportStillGivesItsLinesAndACommandGetsTheDocumentAtThe
 
   // A PDF through a command: the whole document, made when the job ends.
   const fs::path pdf = folder / "out.pdf";
-  Printer lp("|cat > '" + pdf.string() + "'");
-  lp.set_format(PrintoutFormat::Pdf);
-  ASSERT_NE(lp.status() & Printer::kNoError, 0);
+  PrinterPort lp(printer_target("|cat > '" + pdf.string() + "'", PrintoutFormat::Pdf));
+  ASSERT_NE(lp.status() & PrinterPort::kNoError, 0);
   lp.write(std::string_view("\rA\r\n\fB"));
   EXPECT_TRUE(lp.end_job());
   EXPECT_EQ(settled(lp), false);

@@ -1,4 +1,4 @@
-#include "pc/sdl_backend.hpp"
+#include "host/sdl_backend.hpp"
 
 #include <SDL.h>
 
@@ -13,10 +13,10 @@
 #include <stdexcept>
 #include <thread>
 
+#include "host/png.hpp"
+#include "host/sdl_x11.hpp"
+#include "host/sharp_scale.hpp"
 #include "pc/cp437.hpp"
-#include "pc/png.hpp"
-#include "pc/sdl_x11.hpp"
-#include "pc/sharp_scale.hpp"
 
 namespace pc {
 
@@ -374,7 +374,6 @@ AdapterType SdlBackend::detect_adapter() {
     const char* started = SDL_GetCurrentVideoDriver();
     if (started && allowed_video_driver(started)) {
       video_started_ = true;
-      video_driver_ = started;
       break;
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -542,6 +541,33 @@ void SdlBackend::handle_pending_events(Machine& machine) {
 }
 
 void SdlBackend::handle_event(Machine& machine, const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_KEYDOWN:
+      handle_key(machine, e.key);
+      break;
+    case SDL_TEXTINPUT:
+      for (const std::uint16_t code : bios_codes_for_text(e.text.text)) {
+        machine.keyboard.push(code);
+      }
+      break;
+    case SDL_MOUSEMOTION: {
+      const auto [ox, oy] = window_->to_output(e.motion.x, e.motion.y);
+      const ScreenPoint p = clamped_screen_point(window_->destination(), ox, oy);
+      machine.mouse.move_to(p.x, p.y);
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      handle_mouse_button(machine, e.button);
+      break;
+    default:
+      handle_window_event(e);
+      break;
+  }
+  sync_pointer(machine);
+}
+
+void SdlBackend::handle_window_event(const SDL_Event& e) {
   Window& w = *window_;
   switch (e.type) {
     case SDL_QUIT:
@@ -575,63 +601,51 @@ void SdlBackend::handle_event(Machine& machine, const SDL_Event& e) {
     case SDL_RENDER_TARGETS_RESET:
       w.out_of_date = true;
       break;
-    case SDL_KEYDOWN: {
-      const auto sym = e.key.keysym.sym;
-      const auto mod = static_cast<std::uint16_t>(e.key.keysym.mod);
-      if (is_screenshot_key(sym, mod)) {
-        if (e.key.repeat == 0) save_screenshot(machine);
-      } else if (is_fullscreen_toggle(sym, mod)) {
-        if (e.key.repeat == 0) {
-          const bool full = (SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
-                            SDL_WINDOW_FULLSCREEN_DESKTOP;
-          SDL_SetWindowFullscreen(w.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-          w.out_of_date = true;
-        }
-      } else if (const auto code = bios_code_for_key(sym, mod)) {
-        machine.keyboard.push(*code);  // a full buffer drops the key, as the BIOS does
-      }
-      break;
-    }
-    case SDL_TEXTINPUT:
-      for (const std::uint16_t code : bios_codes_for_text(e.text.text)) {
-        machine.keyboard.push(code);
-      }
-      break;
-    case SDL_MOUSEMOTION: {
-      const auto [ox, oy] = w.to_output(e.motion.x, e.motion.y);
-      const ScreenPoint p = clamped_screen_point(w.destination(), ox, oy);
-      machine.mouse.move_to(p.x, p.y);
-      break;
-    }
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-      if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT) break;
-      const MouseButton button =
-          e.button.button == SDL_BUTTON_LEFT ? MouseButton::Left : MouseButton::Right;
-      bool& delivered = w.press_delivered[static_cast<std::size_t>(button)];
-      const auto [ox, oy] = w.to_output(e.button.x, e.button.y);
-      const PixelRect dest = w.destination();
-      if (e.type == SDL_MOUSEBUTTONDOWN) {
-        // A press in the black bars hits nothing on the screen, so it is not passed on.
-        const auto p = screen_point(dest, ox, oy);
-        if (!p) break;
-        machine.mouse.move_to(p->x, p->y);
-        machine.mouse.push({MouseEvent::Kind::Press, button, p->x, p->y});
-        delivered = true;
-      } else if (delivered) {
-        // The release of a press that was passed on always follows it, at the nearest edge
-        // when it happens outside the picture.
-        const ScreenPoint p = clamped_screen_point(dest, ox, oy);
-        machine.mouse.move_to(p.x, p.y);
-        machine.mouse.push({MouseEvent::Kind::Release, button, p.x, p.y});
-        delivered = false;
-      }
-      break;
-    }
     default:
       break;
   }
-  sync_pointer(machine);
+}
+
+void SdlBackend::handle_key(Machine& machine, const SDL_KeyboardEvent& key) {
+  const auto sym = key.keysym.sym;
+  const auto mod = static_cast<std::uint16_t>(key.keysym.mod);
+  if (is_screenshot_key(sym, mod)) {
+    if (key.repeat == 0) save_screenshot(machine);
+  } else if (is_fullscreen_toggle(sym, mod)) {
+    if (key.repeat == 0) {
+      Window& w = *window_;
+      const bool full = (SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                        SDL_WINDOW_FULLSCREEN_DESKTOP;
+      SDL_SetWindowFullscreen(w.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+      w.out_of_date = true;
+    }
+  } else if (const auto code = bios_code_for_key(sym, mod)) {
+    machine.keyboard.push(*code);  // a full buffer drops the key, as the BIOS does
+  }
+}
+
+void SdlBackend::handle_mouse_button(Machine& machine, const SDL_MouseButtonEvent& b) {
+  if (b.button != SDL_BUTTON_LEFT && b.button != SDL_BUTTON_RIGHT) return;
+  Window& w = *window_;
+  const MouseButton button = b.button == SDL_BUTTON_LEFT ? MouseButton::Left : MouseButton::Right;
+  bool& delivered = w.press_delivered[static_cast<std::size_t>(button)];
+  const auto [ox, oy] = w.to_output(b.x, b.y);
+  const PixelRect dest = w.destination();
+  if (b.type == SDL_MOUSEBUTTONDOWN) {
+    // A press in the black bars hits nothing on the screen, so it is not passed on.
+    const auto p = screen_point(dest, ox, oy);
+    if (!p) return;
+    machine.mouse.move_to(p->x, p->y);
+    machine.mouse.push({MouseEvent::Kind::Press, button, p->x, p->y});
+    delivered = true;
+  } else if (delivered) {
+    // The release of a press that was passed on always follows it, at the nearest edge when it
+    // happens outside the picture.
+    const ScreenPoint p = clamped_screen_point(dest, ox, oy);
+    machine.mouse.move_to(p.x, p.y);
+    machine.mouse.push({MouseEvent::Kind::Release, button, p.x, p.y});
+    delivered = false;
+  }
 }
 
 void SdlBackend::sync_pointer(const Machine& machine) {

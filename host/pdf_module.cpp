@@ -1,4 +1,4 @@
-// The PDF writer's own library (see pc/pdf_writer.hpp): the printed sheets as a PDF document, A4
+// The PDF writer's own library (see host/pdf_writer.hpp): the printed sheets as a PDF document, A4
 // pages, one a sheet, the 80 columns in a monospace font fitted between the margins, 66 lines a
 // sheet at 6 lines an inch, text that can be selected and searched.
 
@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "pc/line_printer.hpp"
-#include "pc/pdf_writer.hpp"
+#include "host/line_printer.hpp"
+#include "host/pdf_writer.hpp"
 
 namespace pc {
 namespace {

@@ -1,4 +1,4 @@
-#include "pc/library_loader.hpp"
+#include "host/library_loader.hpp"
 
 #include <dlfcn.h>
 

@@ -2,16 +2,20 @@
 // What stands at the other end of the printer port. `Raw`: the bytes go to the target as they
 // come. `Text` and `Pdf`: the bytes of a job go to an emulated 80-column printer (line_printer),
 // and when the job ends the sheets it printed go to the target as one document: plain UTF-8 text,
-// or a PDF with one page a sheet. A job runs from its first byte to Printer::end_job.
+// or a PDF with one page a sheet. A job runs from its first byte to PrinterPort::end_job.
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "pc/line_printer.hpp"
+#include "host/line_printer.hpp"
+#include "host/printer_target.hpp"
+#include "pc/printer.hpp"
 
 namespace pc {
 
@@ -62,5 +66,43 @@ class Printout {
   PrintoutFormat format_;
   LinePrinter printer_;
 };
+
+// A printout in front of the target the user named: the bytes of a job go to the emulated
+// printer, and the job's document goes to the target when the job ends. A PDF for a file that
+// takes new files (takes_new_files) is written as a new file of its own; a device, a command or a
+// text file takes the document as the raw bytes would have gone.
+class PrintoutTarget final : public PrinterTarget {
+ public:
+  PrintoutTarget(std::string name, PrintoutFormat format);
+  ~PrintoutTarget() override;  // a job not ended still gives what was printed so far
+  PrintoutTarget(const PrintoutTarget&) = delete;
+  PrintoutTarget& operator=(const PrintoutTarget&) = delete;
+
+  PrintoutFormat format() const { return printout_.format(); }
+  // Why the last document could not be made (no monospace font for a PDF), empty otherwise.
+  const std::string& printout_error() const { return printout_error_; }
+
+  std::uint8_t status() override;
+  bool write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds timeout) override;
+  void break_off() override { target_.break_off(); }
+  bool end_job(std::chrono::milliseconds timeout) override;
+  std::optional<bool> last_job_failed() override { return target_.last_job_failed(); }
+  bool is_command() const override { return target_.is_command(); }
+
+ private:
+  bool deliver(std::chrono::milliseconds timeout);  // true when the document got there whole
+  bool new_files() const;                           // each job's PDF a new file
+  std::uint8_t new_file_status() const;  // the readiness of a target that takes new files
+
+  NamedTarget target_;
+  Printout printout_;
+  std::string printout_error_;
+  // The port's write timeout, as last given: a job left for the destructor is handed over with it.
+  std::chrono::milliseconds timeout_ = PrinterPort::kWriteTimeout;
+};
+
+// The target the user named, with the printout its format asks for in front of it (none for raw).
+std::unique_ptr<PrinterTarget> printer_target(std::string name,
+                                              PrintoutFormat format = PrintoutFormat::Raw);
 
 }  // namespace pc

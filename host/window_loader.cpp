@@ -1,10 +1,10 @@
-#include "pc/window_loader.hpp"
+#include "host/window_loader.hpp"
 
 #include <dlfcn.h>
 
 #include <cstring>
 
-#include "pc/library_loader.hpp"
+#include "host/library_loader.hpp"
 
 namespace pc {
 

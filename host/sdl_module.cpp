@@ -1,9 +1,9 @@
-// The entry points of the window back end's own library (see pc/window_loader.hpp).
+// The entry points of the window back end's own library (see host/window_loader.hpp).
 
 #include <new>
 
-#include "pc/sdl_backend.hpp"
-#include "pc/window_loader.hpp"
+#include "host/sdl_backend.hpp"
+#include "host/window_loader.hpp"
 
 extern "C" {
 

@@ -1,4 +1,4 @@
-#include "pc/printout.hpp"
+#include "host/printout.hpp"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -8,10 +8,9 @@
 #include <cerrno>
 #include <memory>
 
+#include "host/library_loader.hpp"
+#include "host/pdf_writer.hpp"
 #include "pc/cp437.hpp"
-#include "pc/library_loader.hpp"
-#include "pc/pdf_writer.hpp"
-#include "pc/printer.hpp"
 
 namespace pc {
 namespace {
@@ -145,41 +144,68 @@ std::string Printout::document(std::string& error) {
   return text_document(pages);
 }
 
-// ---- The printer's side: what end_job hands over ----------------------------------------------
+// ---- In front of the target: what end_job hands over -----------------------------------------
 
-void Printer::set_format(PrintoutFormat format) {
-  if (printout_ && !printout_->empty()) deliver_printout();
-  printout_ = format == PrintoutFormat::Raw ? nullptr : std::make_unique<Printout>(format);
+PrintoutTarget::PrintoutTarget(std::string name, PrintoutFormat format)
+    : target_(std::move(name)), printout_(format) {}
+
+PrintoutTarget::~PrintoutTarget() {
+  // A job that the program did not end (the window closed while printing) still gives what was
+  // printed so far.
+  if (!printout_.empty()) deliver(timeout_);
 }
 
-PrintoutFormat Printer::format() const {
-  return printout_ ? printout_->format() : PrintoutFormat::Raw;
+bool PrintoutTarget::new_files() const {
+  return printout_.format() == PrintoutFormat::Pdf && takes_new_files(target_.name());
 }
 
-bool Printer::deliver_printout() {
+std::uint8_t PrintoutTarget::status() {
+  if (new_files()) {
+    target_.last_job_failed();  // reaps the commands that have ended, as every status test does
+    return new_file_status();
+  }
+  return target_.status();
+}
+
+bool PrintoutTarget::write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds timeout) {
+  timeout_ = timeout;
+  printout_.take(bytes);
+  return true;
+}
+
+bool PrintoutTarget::end_job(std::chrono::milliseconds timeout) {
+  timeout_ = timeout;
+  const bool delivered = deliver(timeout);
+  const bool closed = target_.end_job(timeout);
+  return delivered && closed;
+}
+
+bool PrintoutTarget::deliver(std::chrono::milliseconds timeout) {
   printout_error_.clear();
-  if (printout_->empty()) return true;
-  const std::string document = printout_->document(printout_error_);
+  if (printout_.empty()) return true;
+  const std::string document = printout_.document(printout_error_);
   if (!printout_error_.empty()) return false;
   if (document.empty()) return true;
-  if (printout_->format() == PrintoutFormat::Pdf && takes_new_files(target_)) {
-    return write_new_file(target_, document).has_value();
-  }
+  if (new_files()) return write_new_file(target_.name(), document).has_value();
   // A device, a command or a text file takes the document as the raw bytes would go.
-  std::unique_ptr<Printout> printout = std::move(printout_);
-  const bool ok = write(document);
-  printout_ = std::move(printout);
-  return ok;
+  return target_.write(
+      std::span(reinterpret_cast<const std::uint8_t*>(document.data()), document.size()), timeout);
 }
 
-std::uint8_t Printer::new_file_status() const {
+std::uint8_t PrintoutTarget::new_file_status() const {
   // Ready when the new file can be made: its folder is there and writable. Nothing is made under
   // /dev, and nothing is made by the test itself.
   constexpr std::uint8_t kOnLine = 0x10;
-  if (target_.rfind("/dev/", 0) == 0) return 0x00;
-  const std::size_t slash = target_.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : target_.substr(0, slash + 1);
-  return ::access(folder.c_str(), W_OK | X_OK) == 0 ? kNoError | kOnLine : 0x00;
+  const std::string& name = target_.name();
+  if (name.rfind("/dev/", 0) == 0) return 0x00;
+  const std::size_t slash = name.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : name.substr(0, slash + 1);
+  return ::access(folder.c_str(), W_OK | X_OK) == 0 ? PrinterPort::kNoError | kOnLine : 0x00;
+}
+
+std::unique_ptr<PrinterTarget> printer_target(std::string name, PrintoutFormat format) {
+  if (format == PrintoutFormat::Raw) return std::make_unique<NamedTarget>(std::move(name));
+  return std::make_unique<PrintoutTarget>(std::move(name), format);
 }
 
 }  // namespace pc

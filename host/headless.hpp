@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "host/stop_signals.hpp"
 #include "pc/machine.hpp"
-#include "pc/stop_signals.hpp"
 
 namespace pc {
 
@@ -39,9 +39,10 @@ struct ScriptEvent {
   std::vector<std::uint16_t> ahead;  // keys typed ahead together with this event
 };
 
-// Parses a script; throws std::runtime_error with "line N: ..." on a malformed line. A repeated
-// key and a typed text stay one event each, so the events take no more room than the script.
-std::vector<ScriptEvent> parse_script(const std::string& text);
+// Parses a script; on a malformed line returns nothing and puts "line N: ..." in `error`. A
+// repeated key and a typed text stay one event each, so the events take no more room than the
+// script.
+std::optional<std::vector<ScriptEvent>> parse_script(const std::string& text, std::string& error);
 
 // The largest script file read: far more than any script a person or a test writes, small
 // enough that parsing it costs little.

@@ -1,4 +1,4 @@
-#include "pc/png.hpp"
+#include "host/png.hpp"
 
 #include <png.h>
 #include <stdlib.h>

@@ -1,9 +1,9 @@
-#include "pc/sharp_scale.hpp"
+#include "host/sharp_scale.hpp"
 
 #include <algorithm>
 #include <cstring>
 
-#include "pc/sdl_backend.hpp"
+#include "host/sdl_backend.hpp"
 
 namespace pc {
 

@@ -1,4 +1,4 @@
-#include "pc/headless.hpp"
+#include "host/headless.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,8 +14,8 @@
 #include <string_view>
 #include <utility>
 
+#include "host/png.hpp"
 #include "pc/cp437.hpp"
-#include "pc/png.hpp"
 
 namespace pc {
 namespace {
@@ -39,10 +39,6 @@ constexpr std::pair<std::string_view, std::uint16_t> kKeyNames[] = {
 
 constexpr std::uint32_t kMaxRepeat = 10000;  // a bigger count is surely a typing mistake
 
-[[noreturn]] void fail(int line, const std::string& message) {
-  throw std::runtime_error("line " + std::to_string(line) + ": " + message);
-}
-
 std::vector<std::string_view> split_words(std::string_view text) {
   std::vector<std::string_view> words;
   std::size_t i = 0;
@@ -56,30 +52,42 @@ std::vector<std::string_view> split_words(std::string_view text) {
   return words;
 }
 
-std::uint16_t key_code(int line, std::string_view name) {
+// The BIOS code of a key name, or nothing with the reason in `error`.
+std::optional<std::uint16_t> key_code(std::string_view name, std::string& error) {
   for (const auto& [key_name, code] : kKeyNames) {
     if (name == key_name) return code;
   }
   const std::u32string chars = decode_utf8(name);
   if (chars.size() == 1) {
-    if (chars[0] == 0xFFFD) fail(line, "the key name is not valid UTF-8");
+    if (chars[0] == 0xFFFD) {
+      error = "the key name is not valid UTF-8";
+      return std::nullopt;
+    }
     const auto byte = cp437_from_unicode(chars[0]);
-    if (!byte)
-      fail(line, "'" + escaped_for_message(name) + "' is not a character of code page 437");
+    if (!byte) {
+      // (Appended piece by piece: GCC 12 warns wrongly about a sum of strings here.)
+      error.assign(1, '\'');
+      error += escaped_for_message(name);
+      error += "' is not a character of code page 437";
+      return std::nullopt;
+    }
     return keyboard_character(*byte);
   }
-  fail(line, "unknown key name '" + escaped_for_message(name) +
-                 "' (Enter, Esc, Tab, ShiftTab, Space, Backspace, Insert, Delete, Home, End, "
-                 "PageUp, PageDown, Up, Down, Left, Right, F1 to F12, or one character)");
+  error = "unknown key name '" + escaped_for_message(name) +
+          "' (Enter, Esc, Tab, ShiftTab, Space, Backspace, Insert, Delete, Home, End, "
+          "PageUp, PageDown, Up, Down, Left, Right, F1 to F12, or one character)";
+  return std::nullopt;
 }
 
-std::uint32_t number(int line, std::string_view word, std::string_view what, std::uint32_t low,
-                     std::uint32_t high) {
+// A whole number from `low` to `high`, or nothing with the reason in `error`.
+std::optional<std::uint32_t> number(std::string_view word, std::string_view what, std::uint32_t low,
+                                    std::uint32_t high, std::string& error) {
   std::uint32_t value = 0;
-  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-  if (error != std::errc{} || end != word.data() + word.size() || value < low || value > high) {
-    fail(line, std::string(what) + " must be a whole number from " + std::to_string(low) + " to " +
-                   std::to_string(high) + ", not '" + escaped_for_message(word) + "'");
+  const auto [end, failed] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (failed != std::errc{} || end != word.data() + word.size() || value < low || value > high) {
+    error = std::string(what) + " must be a whole number from " + std::to_string(low) + " to " +
+            std::to_string(high) + ", not '" + escaped_for_message(word) + "'";
+    return std::nullopt;
   }
   return value;
 }
@@ -95,12 +103,13 @@ bool valid_shot_name(std::string_view name) {
   return true;
 }
 
-// After the arguments of a command only a comment may follow.
-void expect_end(int line, const std::vector<std::string_view>& words, std::size_t used) {
+// After the arguments of a command only a comment may follow: what else follows, or nothing.
+std::string unexpected_after(const std::vector<std::string_view>& words, std::size_t used) {
   if (words.size() > used && words[used].front() != '#') {
-    fail(line, "unexpected '" + escaped_for_message(words[used]) + "' after the " +
-                   std::string(words[0]) + " command");
+    return "unexpected '" + escaped_for_message(words[used]) + "' after the " +
+           std::string(words[0]) + " command";
   }
+  return {};
 }
 
 bool write_text_file(const std::string& path, const std::string& text) {
@@ -121,9 +130,99 @@ bool write_text_file(const std::string& path, const std::string& text) {
   return !error;
 }
 
+// One line that is not blank or a comment, `rest` without its leading blanks: its event joins
+// `events` (an "ahead" line adds to the event before it). Returns what is wrong with the line,
+// or nothing.
+std::string parse_line(std::string_view rest, std::vector<ScriptEvent>& events) {
+  const std::vector<std::string_view> words = split_words(rest);
+  const std::string_view command = words[0];
+  ScriptEvent event{};
+  std::string error;
+
+  if (command == "type") {
+    // The text is everything after one space, blanks and '#' included.
+    if (rest.size() <= 5 || rest[4] != ' ') return "type needs a text after one space";
+    const std::u32string chars = decode_utf8(rest.substr(5));
+    event.kind = ScriptEvent::Kind::Type;
+    for (const char32_t c : chars) {
+      const auto byte = cp437_from_unicode(c);
+      if (!byte) continue;  // not a character the PC can show: dropped, as typed input is
+      event.text += static_cast<char>(*byte);
+    }
+    if (!event.text.empty()) events.push_back(std::move(event));
+    return {};
+  }
+  if (command == "key") {
+    if (words.size() < 2) return "key needs a key name";
+    event.kind = ScriptEvent::Kind::Key;
+    const auto key = key_code(words[1], error);
+    if (!key) return error;
+    event.key = *key;
+    std::size_t used = 2;
+    if (words.size() > 2 && words[2].front() != '#') {
+      const auto repeat = number(words[2], "the count", 1, kMaxRepeat, error);
+      if (!repeat) return error;
+      event.repeat = *repeat;
+      used = 3;
+    }
+    error = unexpected_after(words, used);
+  } else if (command == "click" || command == "rclick") {
+    if (words.size() < 3) return std::string(command) + " needs X and Y";
+    event.kind = command == "click" ? ScriptEvent::Kind::Click : ScriptEvent::Kind::RightClick;
+    const auto x = number(words[1], "X", 0, kScreenWidth - 1, error);
+    if (!x) return error;
+    const auto y = number(words[2], "Y", 0, kScreenHeight - 1, error);
+    if (!y) return error;
+    event.x = static_cast<int>(*x);
+    event.y = static_cast<int>(*y);
+    error = unexpected_after(words, 3);
+  } else if (command == "wait") {
+    if (words.size() < 2) return "wait needs a number of ticks";
+    event.kind = ScriptEvent::Kind::Wait;
+    const auto ticks = number(words[1], "the number of ticks", 0, 0xFFFFFFFFu, error);
+    if (!ticks) return error;
+    event.ticks = *ticks;
+    error = unexpected_after(words, 2);
+  } else if (command == "shot") {
+    if (words.size() < 2) return "shot needs a name";
+    if (!valid_shot_name(words[1])) {
+      return "shot name '" + escaped_for_message(words[1]) +
+             "' must be letters, digits, '-', '_' and '.', not starting with '.'";
+    }
+    event.kind = ScriptEvent::Kind::Shot;
+    event.name = std::string(words[1]);
+    error = unexpected_after(words, 2);
+  } else if (command == "close") {
+    event.kind = ScriptEvent::Kind::Close;
+    error = unexpected_after(words, 1);
+  } else if (command == "ahead") {
+    // Every word is a key name here, '#' included.
+    if (words.size() < 2) return "ahead needs one or more key names";
+    const bool follows_input =
+        !events.empty() && (events.back().kind == ScriptEvent::Kind::Key ||
+                            events.back().kind == ScriptEvent::Kind::Type ||
+                            events.back().kind == ScriptEvent::Kind::Click ||
+                            events.back().kind == ScriptEvent::Kind::RightClick);
+    if (!follows_input) return "ahead must follow a key, type, click or rclick line";
+    std::vector<std::uint16_t> keys;
+    for (std::size_t i = 1; i < words.size(); ++i) {
+      const auto key = key_code(words[i], error);
+      if (!key) return error;
+      keys.push_back(*key);
+    }
+    events.back().ahead.insert(events.back().ahead.end(), keys.begin(), keys.end());
+    return {};
+  } else {
+    return "unknown command '" + escaped_for_message(command) +
+           "' (key, type, click, rclick, wait, shot, ahead or close)";
+  }
+  if (error.empty()) events.push_back(std::move(event));
+  return error;
+}
+
 }  // namespace
 
-std::vector<ScriptEvent> parse_script(const std::string& text) {
+std::optional<std::vector<ScriptEvent>> parse_script(const std::string& text, std::string& error) {
   std::vector<ScriptEvent> events;
   std::istringstream in(text);
   std::string raw;
@@ -135,78 +234,10 @@ std::vector<ScriptEvent> parse_script(const std::string& text) {
     const std::size_t start = rest.find_first_not_of(" \t");
     if (start == std::string_view::npos || rest[start] == '#') continue;
     rest.remove_prefix(start);
-
-    const std::vector<std::string_view> words = split_words(rest);
-    const std::string_view command = words[0];
-    ScriptEvent event{};
-
-    if (command == "type") {
-      // The text is everything after one space, blanks and '#' included.
-      if (rest.size() <= 5 || rest[4] != ' ') fail(line, "type needs a text after one space");
-      const std::u32string chars = decode_utf8(rest.substr(5));
-      event.kind = ScriptEvent::Kind::Type;
-      for (const char32_t c : chars) {
-        const auto byte = cp437_from_unicode(c);
-        if (!byte) continue;  // not a character the PC can show: dropped, as typed input is
-        event.text += static_cast<char>(*byte);
-      }
-      if (!event.text.empty()) events.push_back(std::move(event));
-      continue;
+    if (std::string message = parse_line(rest, events); !message.empty()) {
+      error = "line " + std::to_string(line) + ": " + message;
+      return std::nullopt;
     }
-    if (command == "key") {
-      if (words.size() < 2) fail(line, "key needs a key name");
-      event.kind = ScriptEvent::Kind::Key;
-      event.key = key_code(line, words[1]);
-      std::size_t used = 2;
-      if (words.size() > 2 && words[2].front() != '#') {
-        event.repeat = number(line, words[2], "the count", 1, kMaxRepeat);
-        used = 3;
-      }
-      expect_end(line, words, used);
-      events.push_back(std::move(event));
-      continue;
-    }
-    if (command == "click" || command == "rclick") {
-      if (words.size() < 3) fail(line, std::string(command) + " needs X and Y");
-      event.kind = command == "click" ? ScriptEvent::Kind::Click : ScriptEvent::Kind::RightClick;
-      event.x = static_cast<int>(number(line, words[1], "X", 0, kScreenWidth - 1));
-      event.y = static_cast<int>(number(line, words[2], "Y", 0, kScreenHeight - 1));
-      expect_end(line, words, 3);
-    } else if (command == "wait") {
-      if (words.size() < 2) fail(line, "wait needs a number of ticks");
-      event.kind = ScriptEvent::Kind::Wait;
-      event.ticks = number(line, words[1], "the number of ticks", 0, 0xFFFFFFFFu);
-      expect_end(line, words, 2);
-    } else if (command == "shot") {
-      if (words.size() < 2) fail(line, "shot needs a name");
-      if (!valid_shot_name(words[1])) {
-        fail(line, "shot name '" + escaped_for_message(words[1]) +
-                       "' must be letters, digits, '-', '_' and '.', not starting with '.'");
-      }
-      event.kind = ScriptEvent::Kind::Shot;
-      event.name = std::string(words[1]);
-      expect_end(line, words, 2);
-    } else if (command == "close") {
-      event.kind = ScriptEvent::Kind::Close;
-      expect_end(line, words, 1);
-    } else if (command == "ahead") {
-      // Every word is a key name here, '#' included.
-      if (words.size() < 2) fail(line, "ahead needs one or more key names");
-      const bool follows_input =
-          !events.empty() && (events.back().kind == ScriptEvent::Kind::Key ||
-                              events.back().kind == ScriptEvent::Kind::Type ||
-                              events.back().kind == ScriptEvent::Kind::Click ||
-                              events.back().kind == ScriptEvent::Kind::RightClick);
-      if (!follows_input) fail(line, "ahead must follow a key, type, click or rclick line");
-      for (std::size_t i = 1; i < words.size(); ++i) {
-        events.back().ahead.push_back(key_code(line, words[i]));
-      }
-      continue;
-    } else {
-      fail(line, "unknown command '" + escaped_for_message(command) +
-                     "' (key, type, click, rclick, wait, shot, ahead or close)");
-    }
-    events.push_back(std::move(event));
   }
   return events;
 }

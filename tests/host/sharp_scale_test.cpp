@@ -2,15 +2,15 @@
 // between two frames, and that drawing only the changed part gives the same picture as drawing
 // everything.
 
-#include "pc/sharp_scale.hpp"
+#include "host/sharp_scale.hpp"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <vector>
 
-#include "pc/sdl_backend.hpp"
-#include "pc/sdl_x11.hpp"
+#include "host/sdl_backend.hpp"
+#include "host/sdl_x11.hpp"
 
 namespace pc {
 namespace {

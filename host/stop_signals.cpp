@@ -1,4 +1,4 @@
-#include "pc/stop_signals.hpp"
+#include "host/stop_signals.hpp"
 
 #include <array>
 #include <csignal>

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "host/sdl_backend.hpp"
 #include "pc/machine.hpp"
-#include "pc/sdl_backend.hpp"
 
 namespace pc {
 

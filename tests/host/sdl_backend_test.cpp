@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "host/sdl_backend.hpp"
 #include "pc/keyboard.hpp"
-#include "pc/sdl_backend.hpp"
 
 namespace pc {
 namespace {

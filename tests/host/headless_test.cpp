@@ -6,17 +6,29 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
+#include "host/headless.hpp"
+#include "host/png.hpp"
 #include "pc/cp437.hpp"
-#include "pc/headless.hpp"
-#include "pc/png.hpp"
-#include "test_font.hpp"
+#include "tests/pc/test_font.hpp"
 
 namespace {
 
 using namespace pc;
+
+// The events of a script the test wrote; a line it got wrong stops the test.
+std::vector<ScriptEvent> script_events(const std::string& script) {
+  std::string error;
+  std::optional<std::vector<ScriptEvent>> events = parse_script(script, error);
+  if (!events) throw std::invalid_argument("script " + error);
+  return std::move(*events);
+}
 using Kind = ScriptEvent::Kind;
 
 // A repeated key and a typed text are shown key by key, as they are delivered.
@@ -87,7 +99,7 @@ TEST(Script, LinesAndTheirEvents) {
       {"type ab\nahead Tab", "key 1E61; key 3062 +0F09"},
       {"click 5 6\nahead x", "click 5,6 +2D78"},
   };
-  for (const Case& c : cases) EXPECT_EQ(describe(parse_script(c.script)), c.events) << c.script;
+  for (const Case& c : cases) EXPECT_EQ(describe(script_events(c.script)), c.events) << c.script;
 }
 
 TEST(Script, MalformedLinesNameTheirLine) {
@@ -120,14 +132,14 @@ TEST(Script, MalformedLinesNameTheirLine) {
   };
   for (const char* line : bad) {
     const std::string script = std::string("key Esc\n") + line;
-    try {
-      parse_script(script);
+    std::string error;
+    if (parse_script(script, error)) {
       ADD_FAILURE() << "accepted: " << line;
-    } catch (const std::runtime_error& e) {
-      const std::string where =
-          "line " + std::to_string(2 + std::count(line, line + std::strlen(line), '\n')) + ": ";
-      EXPECT_EQ(std::string(e.what()).rfind(where, 0), 0u) << e.what();
+      continue;
     }
+    const std::string where =
+        "line " + std::to_string(2 + std::count(line, line + std::strlen(line), '\n')) + ": ";
+    EXPECT_EQ(error.rfind(where, 0), 0u) << error;
   }
 }
 
@@ -136,7 +148,7 @@ TEST(Script, MalformedLinesNameTheirLine) {
 TEST(Script, RepeatedKeysAndTypedTextStayOneEventEach) {
   std::string script;
   for (int i = 0; i < 200; ++i) script += "key a 10000\ntype " + std::string(100, 'b') + "\n";
-  const std::vector<ScriptEvent> events = parse_script(script);
+  const std::vector<ScriptEvent> events = script_events(script);
   ASSERT_EQ(events.size(), 400u);
   EXPECT_EQ(events[0].repeat, 10000u);
   EXPECT_EQ(events[1].text, std::string(100, 'b'));
@@ -157,19 +169,19 @@ TEST(Script, MessagesQuoteTheLineEscaped) {
       {"shot " + std::string(50, '/'), "shot name '" + std::string(40, '/') + "...'"},
   };
   for (const Case& c : cases) {
-    try {
-      parse_script(c.script);
+    std::string error;
+    if (parse_script(c.script, error)) {
       ADD_FAILURE() << "accepted: " << c.says;
-    } catch (const std::runtime_error& e) {
-      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
-      EXPECT_TRUE(decode_utf8_strict(e.what())) << e.what();
+      continue;
     }
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    EXPECT_TRUE(decode_utf8_strict(error)) << error;
   }
 }
 
 struct Headless : ::testing::Test {
   void start(const std::string& script, std::string shots_dir = "") {
-    backend = std::make_unique<HeadlessBackend>(parse_script(script), AdapterType::VGA,
+    backend = std::make_unique<HeadlessBackend>(script_events(script), AdapterType::VGA,
                                                 std::move(shots_dir));
     machine = std::make_unique<Machine>(*backend);
   }
