@@ -92,10 +92,14 @@ void append_utf8(std::string& out, char32_t c) {
   }
 }
 
+void append_cp437_as_utf8(std::string& out, std::uint8_t byte) {
+  append_utf8(out, cp437_to_unicode(byte));
+}
+
 std::string cp437_to_utf8(std::string_view cp437) {
   std::string out;
   out.reserve(cp437.size());
-  for (const char c : cp437) append_utf8(out, cp437_to_unicode(static_cast<std::uint8_t>(c)));
+  for (const char c : cp437) append_cp437_as_utf8(out, static_cast<std::uint8_t>(c));
   return out;
 }
 

@@ -20,8 +20,9 @@ std::optional<std::uint8_t> cp437_from_unicode(char32_t c);
 // Appends the UTF-8 form of c.
 void append_utf8(std::string& out, char32_t c);
 
-// Code page 437 text as UTF-8, byte for character.
+// Code page 437 text as UTF-8, byte for character; one byte appended.
 std::string cp437_to_utf8(std::string_view cp437);
+void append_cp437_as_utf8(std::string& out, std::uint8_t byte);
 
 // The one UTF-8 decoder of the program, strict: overlong forms, surrogates, code points past
 // U+10FFFF and cut sequences are malformed. Decodes the character at `i` and moves `i` past it;

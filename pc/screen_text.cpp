@@ -94,10 +94,8 @@ void append_code(std::string& out, int code) {
     append_utf8(out, 0xFFFD);
   } else if (code == 0) {
     out += ' ';  // never a NUL in a text file
-  } else if (code >= 0x20 && code < 0x7F) {
-    out += static_cast<char>(code);
   } else {
-    append_utf8(out, cp437_to_unicode(static_cast<std::uint8_t>(code)));
+    append_cp437_as_utf8(out, static_cast<std::uint8_t>(code));
   }
 }
 
