@@ -124,13 +124,20 @@ Dictionary::Dictionary(const Keypad& keypad, const WordLists& lists)
 }
 
 void Dictionary::index(std::string_view text, std::string_view exclude) {
+  Uses uses;
+  parse(text, uses);
+  order(uses);
+  price(uses);
+  leave_out(exclude);
+}
+
+// The lines' words that the keypad can dial, with their counts.
+void Dictionary::parse(std::string_view text, Uses& uses) {
   Storage& s = *own_;
   s.letters.reserve(text.size() / 2);
   s.words.reserve(text.size() / 10);
-  std::vector<double> counts;
+  std::vector<double>& counts = uses.counts;
   counts.reserve(text.size() / 10);
-  double total = 0;
-  bool counted = false;
   char digits[kMaxWordLength];
   each_line(text, [&](std::string_view line) {
     const auto [word, count] = word_and_count(line);
@@ -149,8 +156,8 @@ void Dictionary::index(std::string_view text, std::string_view exclude) {
     }
     // Every word's uses count towards the share of each, those that no spelling can use too.
     if (count >= 0 && letters_only) {
-      counted = true;
-      total += count;
+      uses.counted = true;
+      uses.total += count;
     }
     if (dialled && word.size() < kMinWordLength &&
         !is_short_word({s.letters.data() + offset, word.size()}))
@@ -164,22 +171,27 @@ void Dictionary::index(std::string_view text, std::string_view exclude) {
     counts.push_back(count);
   });
   letters_ = s.letters;
+}
 
+// In the order of the index, each word once, its counts added.
+void Dictionary::order(Uses& uses) {
+  Storage& s = *own_;
+  std::vector<double>& counts = uses.counts;
   // The shipped lists come in this order already; other lists are sorted.
   auto before = [&](const Word& a, const Word& b) {
     return a.digits != b.digits ? a.digits < b.digits : letters(a) < letters(b);
   };
   if (!std::is_sorted(s.words.begin(), s.words.end(), before)) {
-    std::vector<std::uint32_t> order(s.words.size());
-    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    std::vector<std::uint32_t> by(s.words.size());
+    for (std::uint32_t i = 0; i < by.size(); ++i) by[i] = i;
+    std::stable_sort(by.begin(), by.end(), [&](std::uint32_t a, std::uint32_t b) {
       return before(s.words[a], s.words[b]);
     });
     std::vector<Word> words(s.words.size());
     std::vector<double> sorted_counts(s.words.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-      words[i] = s.words[order[i]];
-      sorted_counts[i] = counts[order[i]];
+    for (std::size_t i = 0; i < by.size(); ++i) {
+      words[i] = s.words[by[i]];
+      sorted_counts[i] = counts[by[i]];
     }
     s.words = std::move(words);
     counts = std::move(sorted_counts);
@@ -200,12 +212,16 @@ void Dictionary::index(std::string_view text, std::string_view exclude) {
   s.words.resize(kept);
   counts.resize(kept);
   bucket();
+}
 
+void Dictionary::price(const Uses& uses) {
+  Storage& s = *own_;
+  const std::vector<double>& counts = uses.counts;
   // Each word's cost from its share of all uses.
   for (std::size_t i = 0; i < s.words.size(); ++i) {
     Word& w = s.words[i];
     double zipf = kPlainListZipf;
-    if (counted) zipf = std::log10(std::max(counts[i], 0.5) / std::max(total, 1.0) * 1e9);
+    if (uses.counted) zipf = std::log10(std::max(counts[i], 0.5) / std::max(uses.total, 1.0) * 1e9);
     w.common = zipf >= kCommonZipf;
     const double rarity =
         std::max(0.0, kCommonZipfStep - zipf) * kRarityCost +
@@ -216,7 +232,10 @@ void Dictionary::index(std::string_view text, std::string_view exclude) {
   for (const std::string_view function_word : kFunctionWords)
     if (const Word* w = find(function_word); w != nullptr)
       s.words[id(*w)].cost = static_cast<std::uint16_t>(w->cost + kFunctionWordCost);
+}
 
+void Dictionary::leave_out(std::string_view exclude) {
+  Storage& s = *own_;
   // The excluded words go: nothing may find them.
   std::vector<bool> out(s.words.size(), false);
   each_line(exclude, [&](std::string_view line) {

@@ -135,7 +135,17 @@ class Dictionary {
   };
   Dictionary(const Keypad& keypad) : keypad_(&keypad) {}
 
+  // How often the words of a list are used: each one's count (-1 for none) and all of them.
+  struct Uses {
+    std::vector<double> counts;
+    double total = 0;
+    bool counted = false;  // some line has a count
+  };
   void index(std::string_view words, std::string_view exclude);
+  void parse(std::string_view text, Uses& uses);
+  void order(Uses& uses);
+  void price(const Uses& uses);
+  void leave_out(std::string_view exclude);
   void join(std::string_view pairs, std::string_view exclude);
   static std::size_t bucket_of(std::string_view digits);
   void bucket();
