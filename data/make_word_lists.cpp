@@ -13,6 +13,7 @@
 // Usage: make_word_lists SCOWL_DIR SUBTLEX_JSON WORDNET_DIR LDNOOBW_JSON EXTRA_EXCLUDE OUT_DIR
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -101,7 +102,9 @@ std::unordered_map<std::string, std::uint64_t> subtlex(const fs::path& path) {
     std::string word = text.substr(open + 1, close - open - 1);
     for (char& c : word)
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    counts[word] += std::stoull(text.substr(number));
+    std::uint64_t count = 0;
+    std::from_chars(text.data() + number, text.data() + text.size(), count);
+    counts[word] += count;
     at = number;
   }
   if (counts.empty()) throw std::runtime_error("no counts in " + path.string());

@@ -238,24 +238,30 @@ std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
 enum class Token : std::uint8_t { None, Kept, Digit, Word };
 
 // What stands between two tokens of a spelling, given the separators typed between them.
-std::string join(const std::string& gap, Token before, Token after) {
+void join(std::string& out, const std::string& gap, Token before, Token after) {
   const bool digit_before = before == Token::Digit || before == Token::Kept;
   const bool digit_after = after == Token::Digit;
-  if (before == Token::None) return digit_after ? gap : std::string();
-  if (after == Token::None) return digit_before ? gap : std::string();
-  if (digit_before && digit_after) return gap;
-  // The kept digits keep the user's own punctuation after them: "(212) GOT-JUNK".
-  if (before == Token::Kept) return gap.empty() ? "-" : gap;
-  std::string out;
-  if (digit_before && gap.find(')') != std::string::npos) out += ')';
-  out += '-';
-  if (digit_after && gap.find('(') != std::string::npos) out += '(';
-  return out;
+  if (before == Token::None) {
+    if (digit_after) out += gap;
+  } else if (after == Token::None) {
+    if (digit_before) out += gap;
+  } else if (digit_before && digit_after) {
+    out += gap;
+  } else if (before == Token::Kept) {
+    // The kept digits keep the user's own punctuation after them: "(212) GOT-JUNK".
+    out += gap.empty() ? std::string_view("-") : std::string_view(gap);
+  } else {
+    auto holds = [&gap](char c) { return std::find(gap.begin(), gap.end(), c) != gap.end(); };
+    if (digit_before && holds(')')) out += ')';
+    out += '-';
+    if (digit_after && holds('(')) out += '(';
+  }
 }
 
 // Drops each parenthesis whose partner went into a word, so that none is left open.
 std::string balanced(std::string text) {
-  if (text.find_first_of("()") == std::string::npos) return text;
+  if (std::none_of(text.begin(), text.end(), [](char c) { return c == '(' || c == ')'; }))
+    return text;
   std::vector<std::size_t> open;
   std::vector<bool> drop(text.size(), false);
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -306,10 +312,29 @@ class Speller {
     lead_.assign(places, {});
     after_word_.assign(places * 2, {});
     word_.assign(occurrences_.size() * 2, {});
+    // Each occurrence's joint with the words that may follow it, looked up once.
+    joints_.resize(occurrences_.size());
+    for (std::size_t o = 0; o + 1 < occurrences_.size(); ++o) {
+      const std::size_t end = static_cast<std::size_t>(occurrences_[o].end);
+      if (end == static_cast<std::size_t>(size_)) continue;  // nothing follows the last word
+      for (int next = first_at_[end]; next < first_at_[end + 1]; ++next)
+        joints_[o].push_back(
+            dictionary.joint(occurrences_[o].id, occurrences_[static_cast<std::size_t>(next)].id));
+    }
+    // The occurrences by where they end, last first.
+    std::vector<int> by_end(occurrences_.size() - 1);
+    for (std::size_t o = 0; o < by_end.size(); ++o) by_end[o] = static_cast<int>(o);
+    std::stable_sort(by_end.begin(), by_end.end(), [this](int a, int b) {
+      return occurrences_[static_cast<std::size_t>(a)].end >
+             occurrences_[static_cast<std::size_t>(b)].end;
+    });
+    std::size_t next_ending = 0;
     for (int p = size_; p >= 0; --p) {
-      for (int o = 0; o < static_cast<int>(occurrences_.size()) - 1; ++o)
-        if (occurrences_[static_cast<std::size_t>(o)].end == p)
-          for (const bool long_seen : {false, true}) settle({Kind::Word, o, long_seen});
+      for (; next_ending < by_end.size() &&
+             occurrences_[static_cast<std::size_t>(by_end[next_ending])].end == p;
+           ++next_ending)
+        for (const bool long_seen : {false, true})
+          settle({Kind::Word, by_end[next_ending], long_seen});
       for (const bool long_seen : {false, true}) settle({Kind::AfterWord, p, long_seen});
       if (p > 0) settle({Kind::Lead, p, false});
     }
@@ -382,14 +407,15 @@ class Speller {
     const bool in_run = s.kind == Kind::Lead || s.kind == Kind::AfterWord;
     visit(State{after_word ? Kind::AfterWord : Kind::Lead, place + 1, s.long_seen},
           kDigitCost + (in_run ? 0 : kDigitRunCost), nullptr);
-    const Dictionary::WordId* before =
-        s.kind == Kind::Word ? &occurrences_[static_cast<std::size_t>(s.at)].id : nullptr;
+    const std::vector<Dictionary::Joint>* joints =
+        s.kind == Kind::Word ? &joints_[static_cast<std::size_t>(s.at)] : nullptr;
     for (int o = first_at_[static_cast<std::size_t>(place)];
          o < first_at_[static_cast<std::size_t>(place) + 1]; ++o) {
       const Occurrence& w = occurrences_[static_cast<std::size_t>(o)];
       int cost = w.word->cost + (s.kind == Kind::AfterWord ? kInnerRunCost : 0);
-      if (before != nullptr) {
-        const Dictionary::Joint joint = dictionary_.joint(*before, w.id);
+      if (joints != nullptr) {
+        const Dictionary::Joint joint =
+            (*joints)[static_cast<std::size_t>(o - first_at_[static_cast<std::size_t>(place)])];
         if (joint == Dictionary::Joint::Excluded) continue;
         if (joint == Dictionary::Joint::Pair) cost -= kPairBonus;
       }
@@ -456,14 +482,14 @@ class Speller {
       if (full && cost + move.f > s.found.front().cost) break;  // nor any step after it
       const std::size_t mark = s.text.size();
       if (move.next.kind == Kind::Done) {
-        s.text += join(gap(keep_ + size_), last, Token::None);
+        join(s.text, gap(keep_ + size_), last, Token::None);
         keep_found(s, {cost, s.text, digits, words});
       } else if (move.word == nullptr) {
-        s.text += join(gap(keep_ + place), last, Token::Digit);
+        join(s.text, gap(keep_ + place), last, Token::Digit);
         s.text += number_.digits[static_cast<std::size_t>(keep_ + place)];
         walk(s, move.next, cost + move.step, digits + 1, words, depth + 1);
       } else {
-        s.text += join(gap(keep_ + place), last, Token::Word);
+        join(s.text, gap(keep_ + place), last, Token::Word);
         s.text += dictionary_.letters(*move.word->word);
         walk(s, move.next, cost + move.step, digits, words + 1, depth + 1);
       }
@@ -501,6 +527,8 @@ class Speller {
   int size_;                             // the digits spelled, after the kept ones
   std::vector<Occurrence> occurrences_;  // by where they start
   std::vector<int> first_at_;            // the first occurrence starting at each place
+  // For each occurrence, its joint with each occurrence starting where it ends.
+  std::vector<std::vector<Dictionary::Joint>> joints_;
   Finish start_;
   std::vector<Finish> lead_, after_word_, word_;
 };
@@ -509,6 +537,9 @@ class Speller {
 
 Spellings spell(const Dictionary& dictionary, const TypedNumber& number, std::size_t limit,
                 int keep) {
+  // Every spelling holds a word of three letters or more.
+  const int digits = static_cast<int>(number.digits.size());
+  if (digits - std::clamp(keep, 0, digits) < static_cast<int>(kMinWordLength)) return {};
   const Speller speller(dictionary, number, keep);
   Spellings result;
   result.total = speller.total();

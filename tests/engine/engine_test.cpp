@@ -115,15 +115,15 @@ TEST_F(KeypadTest, RepeatsOfBlanksAreRemoved) {
 // keypad and four for the modern one (a digit with fewer letters repeats its last one, and
 // anything else stands for itself in every row), sorted by unsigned bytes and made unique.
 std::vector<std::string> reference_words(const Keypad& keypad, const std::string& entry) {
-  const std::size_t rows = &keypad == &ModernKeypad ? 4 : 3;
   std::vector<std::string> words = {""};
   for (char c : entry) {
+    // The real choices of each place: its key's letters, or the character itself.
+    const std::string_view letters = keypad.letters(c);
+    const std::string choices = letters.empty() ? std::string(1, c) : std::string(letters);
     std::vector<std::string> next;
+    next.reserve(words.size() * choices.size());
     for (const std::string& w : words)
-      for (std::size_t r = 0; r < rows; ++r) {
-        const std::string_view k = keypad.letters(c);
-        next.push_back(w + (k.empty() ? c : k[std::min(r, k.size() - 1)]));
-      }
+      for (const char choice : choices) next.push_back(w + choice);
     words = std::move(next);
   }
   auto less = [](const std::string& a, const std::string& b) {
