@@ -483,16 +483,24 @@ class Speller {
       const std::size_t mark = s.text.size();
       if (move.next.kind == Kind::Done) {
         join(s.text, gap(keep_ + size_), last, Token::None);
-        keep_found(s, {cost, s.text, digits, words});
       } else if (move.word == nullptr) {
         join(s.text, gap(keep_ + place), last, Token::Digit);
         s.text += number_.digits[static_cast<std::size_t>(keep_ + place)];
-        walk(s, move.next, cost + move.step, digits + 1, words, depth + 1);
       } else {
         join(s.text, gap(keep_ + place), last, Token::Word);
         s.text += dictionary_.letters(*move.word->word);
-        walk(s, move.next, cost + move.step, digits, words + 1, depth + 1);
       }
+      // At the cost of the worst kept, only a spelling earlier in byte order can take its place,
+      // and every spelling from here begins with the text so far.
+      if (full && cost + move.f == s.found.front().cost && s.text > s.found.front().text) {
+        s.text.resize(mark);
+        continue;
+      }
+      if (move.next.kind == Kind::Done)
+        keep_found(s, {cost, s.text, digits, words});
+      else
+        walk(s, move.next, cost + move.step, digits + (move.word == nullptr ? 1 : 0),
+             words + (move.word == nullptr ? 0 : 1), depth + 1);
       s.text.resize(mark);
     }
   }

@@ -16,12 +16,26 @@
 
 namespace tk::detail {
 
+// The colours of a light bar's box, and what the box keeps while it is shown. Outside the class,
+// so that they are complete types wherever the class uses them.
+struct LightBarColours {
+  std::uint8_t box_style = 0;  // the frame-style byte of the box
+  std::uint8_t box = 0, entry = 0, bar = 0;
+};
+struct LightBarBox {
+  Glyphs glyphs;
+  int x = 0, y = 0;           // top-left pixel of the box
+  int columns = 0, rows = 0;  // of the box, frame included
+  PixelRect saved_area;
+  std::vector<std::uint8_t> saved;
+  LightBarColours colours;
+  std::vector<std::string> entries;  // [0] the title
+  int current = 1;
+};
+
 class LightBar {
  public:
-  struct Colours {
-    std::uint8_t box_style = 0;  // the frame-style byte of the box
-    std::uint8_t box = 0, entry = 0, bar = 0;
-  };
+  using Colours = LightBarColours;
   // What the keys and presses waiting came to: a menu state (kMenu...) and, with kMenuKey, the
   // key the menu does not handle.
   struct Outcome {
@@ -48,16 +62,7 @@ class LightBar {
   bool close();
 
  private:
-  struct Box {
-    Glyphs glyphs;
-    int x = 0, y = 0;           // top-left pixel of the box
-    int columns = 0, rows = 0;  // of the box, frame included
-    PixelRect saved_area;
-    std::vector<std::uint8_t> saved;
-    Colours colours;
-    std::vector<std::string> entries;  // [0] the title
-    int current = 1;
-  };
+  using Box = LightBarBox;
 
   // The box's width in cells, frame included; nothing when it cannot be made.
   static std::optional<int> measure(const FrameStyle* style, int count,

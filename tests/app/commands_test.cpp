@@ -216,8 +216,9 @@ TEST_F(CommandsTest, ManyInputsFromStandardInputAnswerEveryGoodLine) {
 // order, across many windows of lines.
 TEST_F(CommandsTest, ManyThreadsAnswerAsOneDoes) {
   std::string numbers, words, spelled;
+  for (int i = 0; i < 300; ++i)  // a few thousand words each: many windows of a few lines
+    numbers += std::to_string(2000000 + i * 1543 % 7999999) + (i % 97 == 0 ? "x\n" : "\n");
   for (int i = 0; i < 5000; ++i) {
-    numbers += std::to_string(2000000 + i * 1543 % 7999999) + (i % 997 == 0 ? "x\n" : "\n");
     words += (i % 3 == 0 ? "quiz" : i % 500 == 0 ? "" : "haircut") + std::string("\n");
     spelled += "1-800-" + std::to_string(2000000 + i * 7919 % 7999999) + "\n";
   }
