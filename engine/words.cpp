@@ -473,7 +473,14 @@ class Speller {
       const int rest = finish(next).cost;
       if (rest < kUnreachable) steps.push_back({step + rest, step, next, word});
     });
-    std::sort(steps.begin(), steps.end(), [](const Move& a, const Move& b) { return a.f < b.f; });
+    // Cheapest finish first; of equal ones, the digit, then the words in byte order, so that the
+    // first spellings found are mostly the first in order too and the rest is soon left.
+    std::sort(steps.begin(), steps.end(), [this](const Move& a, const Move& b) {
+      if (a.f != b.f) return a.f < b.f;
+      if ((a.word == nullptr) != (b.word == nullptr)) return a.word == nullptr;
+      return a.word != nullptr &&
+             dictionary_.letters(*a.word->word) < dictionary_.letters(*b.word->word);
+    });
     const Token last = last_token(state);
     const int place = position(state);
     for (std::size_t m = 0; m < steps.size(); ++m) {
