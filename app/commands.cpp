@@ -137,8 +137,9 @@ class Converter {
   Engine engine_;
 };
 
-std::string format_answer(const Options& o, const std::string& input, const Answer& a, bool batch) {
-  std::string text;
+// Appends what one input gives to standard output.
+void format_answer(const Options& o, const std::string& input, const Answer& a, bool batch,
+                   std::string& text) {
   if (o.json) {
     text += "{\"input\":";
     append_json_string(text, input);
@@ -160,7 +161,7 @@ std::string format_answer(const Options& o, const std::string& input, const Answ
       text += ']';
     }
     text += "}\n";
-    return text;
+    return;
   }
   for (const std::string& r : a.results) {
     if (batch) {
@@ -170,7 +171,6 @@ std::string format_answer(const Options& o, const std::string& input, const Answ
     text += r;
     text += '\n';
   }
-  return text;
 }
 
 bool written(std::ostream& out, std::ostream& err) {
@@ -371,8 +371,10 @@ struct AnsweredLine {
 
 // A window of lines of standard input and their answers.
 struct Window {
+  // The first `count` are this window's; the rest keep their room for the next.
   std::vector<std::string> lines;
   std::vector<AnsweredLine> answers;
+  std::size_t count = 0;
 };
 
 // Answers standard input a window of lines at a time: while the threads answer the lines of one
@@ -404,11 +406,11 @@ class Batch {
     Window windows[2];
     read(in, windows[0]);
     start(windows[0]);
-    for (int current = 0; !windows[current].lines.empty(); current ^= 1) {
+    for (int current = 0; windows[current].count > 0; current ^= 1) {
       Window& next = windows[current ^ 1];
       read(in, next);
       finish();
-      if (!next.lines.empty()) start(next);
+      if (next.count > 0) start(next);
       if (!write(windows[current], out, err, flush_lines)) {
         finish();
         return kOutputError;
@@ -429,18 +431,28 @@ class Batch {
   static constexpr std::size_t kLinesATake = 16;
 
   void read(std::istream& in, Window& w) const {
-    w.lines.clear();
-    for (std::string line; w.lines.size() < window_ && std::getline(in, line);) {
+    w.count = 0;
+    while (w.count < window_) {
+      if (w.lines.size() == w.count) w.lines.emplace_back();
+      std::string& line = w.lines[w.count];
+      if (!std::getline(in, line)) break;
       if (line.ends_with('\r')) line.pop_back();
-      w.lines.push_back(std::move(line));
+      ++w.count;
     }
-    w.answers.assign(w.lines.size(), {});
+    if (w.answers.size() < w.count) w.answers.resize(w.count);
+    for (std::size_t i = 0; i < w.count; ++i) {
+      AnsweredLine& a = w.answers[i];
+      a.out.clear();
+      a.message.clear();
+      a.bad = a.found = false;
+      a.off_keypad = nullptr;
+    }
   }
 
   // Hands the window to the threads (or, with one job, answers it at once).
   void start(Window& w) {
     if (threads_.empty()) {
-      for (std::size_t i = 0; i < w.lines.size(); ++i)
+      for (std::size_t i = 0; i < w.count; ++i)
         answer_one(*converters_[0], w.lines[i], w.answers[i]);
       return;
     }
@@ -448,7 +460,7 @@ class Batch {
       std::lock_guard lock(mutex_);
       window_in_work_ = &w;
       next_ = 0;
-      left_ = w.lines.size();
+      left_ = w.count;
     }
     ready_.notify_all();
   }
@@ -469,13 +481,13 @@ class Batch {
         std::unique_lock lock(mutex_);
         ready_.wait(lock, [&] {
           return stop.stop_requested() ||
-                 (window_in_work_ != nullptr && next_ < window_in_work_->lines.size());
+                 (window_in_work_ != nullptr && next_ < window_in_work_->count);
         });
         if (stop.stop_requested()) return;
         // A few lines at a time, so that the threads seldom meet at the lock.
         w = window_in_work_;
         first = next_;
-        last = std::min(first + kLinesATake, w->lines.size());
+        last = std::min(first + kLinesATake, w->count);
         next_ = last;
       }
       for (std::size_t i = first; i < last; ++i) answer_one(converter, w->lines[i], w->answers[i]);
@@ -486,7 +498,8 @@ class Batch {
   }
 
   bool write(const Window& w, std::ostream& out, std::ostream& err, bool flush_lines) {
-    for (const AnsweredLine& a : w.answers) {
+    for (std::size_t i = 0; i < w.count; ++i) {
+      const AnsweredLine& a = w.answers[i];
       ++number_;
       if (a.off_keypad != nullptr && !noted_) {
         err << "keypadspell: note: Q and Z have no key on the " << a.off_keypad->name
@@ -522,7 +535,7 @@ class Batch {
     }
     if (answer->off_keypad) a.off_keypad = answer->keypad != nullptr ? answer->keypad : o_.keypad;
     a.found = !answer->results.empty();
-    a.out = format_answer(o_, line, *answer, true);
+    format_answer(o_, line, *answer, true, a.out);
   }
 
   const Options& o_;
@@ -566,7 +579,9 @@ int run_command(const Options& o, std::istream& in, std::ostream& out, std::ostr
   if (answer->off_keypad)
     err << "keypadspell: note: Q and Z have no key on the "
         << (answer->keypad != nullptr ? answer->keypad : o.keypad)->name << kKeypadNote;
-  out << format_answer(o, value, *answer, false);
+  std::string text;
+  format_answer(o, value, *answer, false, text);
+  out << text;
   if (!written(out, err)) return kOutputError;
   if (o.spell && answer->results.empty()) {
     err << "keypadspell: no spelling of " << value << words_named(o) << '\n';

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <deque>
 #include <limits>
+#include <type_traits>
 
 namespace ks {
 namespace {
@@ -288,20 +289,22 @@ std::string balanced(std::string text) {
 // the best-first search never takes a step it must undo.
 class Speller {
  public:
-  Speller(const Dictionary& dictionary, const TypedNumber& number, int keep)
-      : dictionary_(dictionary),
-        number_(number),
-        keep_(std::clamp(keep, 0, static_cast<int>(number.digits.size()))),
-        size_(static_cast<int>(number.digits.size()) - keep_) {
+  struct Space;
+  // `space` holds the tables; a thread spells number after number in the same one, so that their
+  // room is kept rather than asked for again each time.
+  Speller(const Dictionary& dictionary, const TypedNumber& number, int keep, Space& space);
+  void build() {
+    occurrences_.clear();
+    joints_.clear();
     first_at_.assign(static_cast<std::size_t>(size_) + 1, 0);
     for (int p = 0; p < size_; ++p) {
       first_at_[static_cast<std::size_t>(p)] = static_cast<int>(occurrences_.size());
       const std::string_view rest =
-          std::string_view(number.digits).substr(static_cast<std::size_t>(keep_ + p));
+          std::string_view(number_.digits).substr(static_cast<std::size_t>(keep_ + p));
       for (std::size_t length = 1; length <= std::min(rest.size(), kMaxWordLength); ++length) {
         if (rest[length - 1] < '2') break;  // no word dials 0 or 1
-        for (const Dictionary::Word& w : dictionary.dialling(rest.substr(0, length)))
-          occurrences_.push_back({p, p + static_cast<int>(length), &w, dictionary.id(w)});
+        for (const Dictionary::Word& w : dictionary_.dialling(rest.substr(0, length)))
+          occurrences_.push_back({p, p + static_cast<int>(length), &w, dictionary_.id(w)});
       }
     }
     first_at_[static_cast<std::size_t>(size_)] = static_cast<int>(occurrences_.size());
@@ -313,16 +316,18 @@ class Speller {
     after_word_.assign(places * 2, {});
     word_.assign(occurrences_.size() * 2, {});
     // Each occurrence's joint with the words that may follow it, looked up once.
-    joints_.resize(occurrences_.size());
+    joint_first_.assign(occurrences_.size(), 0);
     for (std::size_t o = 0; o + 1 < occurrences_.size(); ++o) {
+      joint_first_[o] = static_cast<int>(joints_.size());
       const std::size_t end = static_cast<std::size_t>(occurrences_[o].end);
       if (end == static_cast<std::size_t>(size_)) continue;  // nothing follows the last word
       for (int next = first_at_[end]; next < first_at_[end + 1]; ++next)
-        joints_[o].push_back(
-            dictionary.joint(occurrences_[o].id, occurrences_[static_cast<std::size_t>(next)].id));
+        joints_.push_back(
+            dictionary_.joint(occurrences_[o].id, occurrences_[static_cast<std::size_t>(next)].id));
     }
     // The occurrences by where they end, last first.
-    std::vector<int> by_end(occurrences_.size() - 1);
+    std::vector<int>& by_end = space_.by_end;
+    by_end.resize(occurrences_.size() - 1);
     for (std::size_t o = 0; o < by_end.size(); ++o) by_end[o] = static_cast<int>(o);
     std::stable_sort(by_end.begin(), by_end.end(), [this](int a, int b) {
       return occurrences_[static_cast<std::size_t>(a)].end >
@@ -349,13 +354,15 @@ class Speller {
   // finishes known exactly, it walks little more than the spellings it gives.
   void best(std::size_t limit, std::vector<Spelling>& out) const {
     if (finish({Kind::Start, 0, false}).cost >= kUnreachable) return;
-    Search s{limit, {}, {}, {}};
+    Search& s = space_.search;
+    s.limit = limit;
+    s.found.clear();
+    s.text.clear();
     for (int i = 0; i < keep_; ++i) s.text += gap(i) + number_.digits[static_cast<std::size_t>(i)];
     walk(s, {Kind::Start, 0, false}, 0, keep_, 0, 0);
     std::sort(s.found.begin(), s.found.end(), worse);
     out.reserve(out.size() + s.found.size());
-    for (Found& f : s.found)
-      out.push_back({balanced(std::move(f.text)), f.digits, f.words, f.cost});
+    for (Found& f : s.found) out.push_back({balanced(f.text), f.digits, f.words, f.cost});
   }
 
  private:
@@ -407,15 +414,15 @@ class Speller {
     const bool in_run = s.kind == Kind::Lead || s.kind == Kind::AfterWord;
     visit(State{after_word ? Kind::AfterWord : Kind::Lead, place + 1, s.long_seen},
           kDigitCost + (in_run ? 0 : kDigitRunCost), nullptr);
-    const std::vector<Dictionary::Joint>* joints =
-        s.kind == Kind::Word ? &joints_[static_cast<std::size_t>(s.at)] : nullptr;
+    const Dictionary::Joint* joints =
+        s.kind == Kind::Word ? joints_.data() + joint_first_[static_cast<std::size_t>(s.at)]
+                             : nullptr;
     for (int o = first_at_[static_cast<std::size_t>(place)];
          o < first_at_[static_cast<std::size_t>(place) + 1]; ++o) {
       const Occurrence& w = occurrences_[static_cast<std::size_t>(o)];
       int cost = w.word->cost + (s.kind == Kind::AfterWord ? kInnerRunCost : 0);
       if (joints != nullptr) {
-        const Dictionary::Joint joint =
-            (*joints)[static_cast<std::size_t>(o - first_at_[static_cast<std::size_t>(place)])];
+        const Dictionary::Joint joint = joints[o - first_at_[static_cast<std::size_t>(place)]];
         if (joint == Dictionary::Joint::Excluded) continue;
         if (joint == Dictionary::Joint::Pair) cost -= kPairBonus;
       }
@@ -425,7 +432,8 @@ class Speller {
 
   // The finish of a state, in the table that holds it.
   template <class Self>
-  static auto& finish_of(Self& self, const State& s) {
+  static std::conditional_t<std::is_const_v<Self>, const Finish&, Finish&> finish_of(
+      Self& self, const State& s) {
     const std::size_t at = static_cast<std::size_t>(s.at) * 2 + s.long_seen;
     switch (s.kind) {
       case Kind::Start:
@@ -474,13 +482,15 @@ class Speller {
       if (rest < kUnreachable) steps.push_back({step + rest, step, next, word});
     });
     // Cheapest finish first; of equal ones, the digit, then the words in byte order, so that the
-    // first spellings found are mostly the first in order too and the rest is soon left.
-    std::sort(steps.begin(), steps.end(), [this](const Move& a, const Move& b) {
-      if (a.f != b.f) return a.f < b.f;
-      if ((a.word == nullptr) != (b.word == nullptr)) return a.word == nullptr;
-      return a.word != nullptr &&
-             dictionary_.letters(*a.word->word) < dictionary_.letters(*b.word->word);
-    });
+    // first spellings found are mostly the first in order too and the rest is soon left. All of
+    // them are sorted at the end anyway.
+    if (s.limit != 0)
+      std::sort(steps.begin(), steps.end(), [this](const Move& a, const Move& b) {
+        if (a.f != b.f) return a.f < b.f;
+        if ((a.word == nullptr) != (b.word == nullptr)) return a.word == nullptr;
+        return a.word != nullptr &&
+               dictionary_.letters(*a.word->word) < dictionary_.letters(*b.word->word);
+      });
     const Token last = last_token(state);
     const int place = position(state);
     for (std::size_t m = 0; m < steps.size(); ++m) {
@@ -539,14 +549,45 @@ class Speller {
   const Dictionary& dictionary_;
   const TypedNumber& number_;
   int keep_;
-  int size_;                             // the digits spelled, after the kept ones
-  std::vector<Occurrence> occurrences_;  // by where they start
-  std::vector<int> first_at_;            // the first occurrence starting at each place
-  // For each occurrence, its joint with each occurrence starting where it ends.
-  std::vector<std::vector<Dictionary::Joint>> joints_;
+  int size_;  // the digits spelled, after the kept ones
+
+ public:
+  struct Space {
+    std::vector<Occurrence> occurrences;  // by where they start
+    std::vector<int> first_at;            // the first occurrence starting at each place
+    // For each occurrence, where its joints with the occurrences starting where it ends begin.
+    std::vector<int> joint_first;
+    std::vector<Dictionary::Joint> joints;
+    std::vector<int> by_end;
+    std::vector<Finish> lead, after_word, word;
+    Search search;
+  };
+
+ private:
+  Space& space_;
+  std::vector<Occurrence>& occurrences_;
+  std::vector<int>& first_at_;
+  std::vector<int>& joint_first_;
+  std::vector<Dictionary::Joint>& joints_;
+  std::vector<Finish>&lead_, &after_word_, &word_;
   Finish start_;
-  std::vector<Finish> lead_, after_word_, word_;
 };
+
+Speller::Speller(const Dictionary& dictionary, const TypedNumber& number, int keep, Space& space)
+    : dictionary_(dictionary),
+      number_(number),
+      keep_(std::clamp(keep, 0, static_cast<int>(number.digits.size()))),
+      size_(static_cast<int>(number.digits.size()) - keep_),
+      space_(space),
+      occurrences_(space.occurrences),
+      first_at_(space.first_at),
+      joint_first_(space.joint_first),
+      joints_(space.joints),
+      lead_(space.lead),
+      after_word_(space.after_word),
+      word_(space.word) {
+  build();
+}
 
 }  // namespace
 
@@ -555,7 +596,8 @@ Spellings spell(const Dictionary& dictionary, const TypedNumber& number, std::si
   // Every spelling holds a word of three letters or more.
   const int digits = static_cast<int>(number.digits.size());
   if (digits - std::clamp(keep, 0, digits) < static_cast<int>(kMinWordLength)) return {};
-  const Speller speller(dictionary, number, keep);
+  thread_local Speller::Space space;
+  const Speller speller(dictionary, number, keep, space);
   Spellings result;
   result.total = speller.total();
   speller.best(limit, result.best);
