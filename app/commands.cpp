@@ -237,7 +237,8 @@ std::optional<Mapped> map_file(const std::filesystem::path& path) {
     return std::nullopt;
   }
   const std::size_t size = static_cast<std::size_t>(st.st_size);
-  void* at = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  // Populated at once: the index is read whole to be checked, page faults one by one cost more.
+  void* at = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
   ::close(fd);
   if (at == MAP_FAILED) return std::nullopt;
   std::shared_ptr<const void> keep(at,
