@@ -91,14 +91,17 @@ int program_entry(const std::vector<std::string>& args, std::istream& in, std::o
     return kUsageError;
   }
   const Options& o = *parsed.options;
-  if (o.help) {
-    out << usage_text();
-    return 0;
-  }
-  if (o.version) {
-    out << ExitMessages[0].substr(0, ExitMessages[0].find('\n')) << '\n';
-    return 0;
-  }
+  // What cannot be written (a full disk, a closed pipe) is an error, not a normal end.
+  auto said = [&](std::string_view text) {
+    out << text;
+    out.flush();
+    if (out) return static_cast<int>(kNormalEnd);
+    err << "keypadspell: cannot write the output\n";
+    return static_cast<int>(kOutputError);
+  };
+  if (o.help) return said(usage_text());
+  if (o.version)
+    return said(std::string(ExitMessages[0].substr(0, ExitMessages[0].find('\n'))) + '\n');
   if (o.to_words || o.to_number || o.spell) {
     // Reading standard input need not flush standard output first: the answers go out in
     // blocks, line by line only to a terminal.

@@ -13,7 +13,8 @@ extern "C" void note_stop_signal(int) {
   g_stop = 1;
 }
 
-constexpr std::array<int, 2> kSignals{SIGINT, SIGTERM};
+// SIGHUP too: a closed terminal asks the program to end, as SIGTERM does.
+constexpr std::array<int, 3> kSignals{SIGINT, SIGTERM, SIGHUP};
 std::array<struct sigaction, kSignals.size()> g_previous{};
 int g_owners = 0;
 

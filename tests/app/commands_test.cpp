@@ -258,13 +258,15 @@ TEST_F(CommandsTest, JsonGivesOneObjectALine) {
 }
 
 TEST(CommandsOutputTest, AFullDiskEndsWithAMessageAndStatus74) {
-  std::ofstream full("/dev/full");
-  ASSERT_TRUE(full) << "/dev/full";
-  std::istringstream in;
-  std::ostringstream err;
-  const int status = program_entry({"--to-words=4247288"}, in, full, err);
-  EXPECT_EQ(status, kOutputError);
-  EXPECT_NE(err.str().find("cannot write the output"), std::string::npos) << err.str();
+  for (const char* arg : {"--to-words=4247288", "--help", "--version"}) {
+    std::ofstream full("/dev/full");
+    ASSERT_TRUE(full) << "/dev/full";
+    std::istringstream in;
+    std::ostringstream err;
+    const int status = program_entry({arg}, in, full, err);
+    EXPECT_EQ(status, kOutputError) << arg;
+    EXPECT_NE(err.str().find("cannot write the output"), std::string::npos) << arg << err.str();
+  }
 }
 
 }  // namespace

@@ -170,8 +170,8 @@ TEST_F(SaveDialog, FullDiskShowsCantWriteFileAndKeepsTheOldFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
 }
 
-// SIGTERM or SIGINT in the middle of a headless save: the save finishes, the run ends through
-// the program's own ending at its next wait, and no temporary file is left behind.
+// SIGTERM, SIGINT or SIGHUP in the middle of a headless save: the save finishes, the run ends
+// through the program's own ending at its next wait, and no temporary file is left behind.
 TEST_F(SaveDialog, ASignalDuringASaveLetsItFinishAndEndsTheRun) {
   struct SignallingIo : SaveIo {
     int signal = SIGTERM;
@@ -184,10 +184,13 @@ TEST_F(SaveDialog, ASignalDuringASaveLetsItFinishAndEndsTheRun) {
       return SaveIo::write(fd, data, std::min<std::size_t>(size, 100));
     }
   } io;
-  for (const bool existing : {false, true}) {
-    SCOPED_TRACE(existing ? "SIGINT, replacing a file" : "SIGTERM, a new file");
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    const bool existing = signal != SIGTERM;
+    SCOPED_TRACE(signal == SIGTERM  ? "SIGTERM, a new file"
+                 : signal == SIGINT ? "SIGINT, replacing a file"
+                                    : "SIGHUP, replacing a file");
     if (existing) write_file("LIST.TXT", "old");
-    io.signal = existing ? SIGINT : SIGTERM;
+    io.signal = signal;
     io.raised = false;
     SessionOptions options;
     options.save_io = &io;
