@@ -337,7 +337,8 @@ std::optional<Dictionary> load_dictionary(const Options& o, std::ostream& err) {
   }
   std::optional<Dictionary> dictionary = Dictionary::load(keypad, *files, error);
   if (!dictionary) {
-    err << "keypadspell: " << error << '\n';
+    // The message holds the path as given: shown escaped, and shortened if long.
+    err << "keypadspell: " << pc::escaped_for_message(error, 300) << '\n';
     return std::nullopt;
   }
   if (cache) keep_index(cached, dictionary->to_index(source));

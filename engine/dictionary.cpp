@@ -467,21 +467,48 @@ std::optional<Dictionary> Dictionary::load(const Keypad& keypad, const Files& fi
                                            std::string& error) {
   auto read = [&](const std::vector<std::string>& paths, std::string& text) {
     for (const std::string& path : paths) {
+      // Only a regular file, and one of a size a word list has: a device, a pipe or a file that
+      // never ends would hold the program, or fill its memory, for nothing.
+      namespace fs = std::filesystem;
       std::error_code ec;
-      if (std::filesystem::is_directory(path, ec)) {
-        error = "cannot read the word list '" + path + "': it is a folder";
+      const fs::file_status status = fs::status(path, ec);
+      const std::string named = "cannot read the word list '" + path + "': ";
+      if (status.type() == fs::file_type::not_found) {
+        error = named + std::strerror(ENOENT);
+        return false;
+      }
+      if (ec) {
+        error = named + ec.message();
+        return false;
+      }
+      if (fs::is_directory(status)) {
+        error = named + "it is a folder";
+        return false;
+      }
+      if (!fs::is_regular_file(status)) {
+        error = named + "it is not a regular file";
+        return false;
+      }
+      if (fs::file_size(path, ec) > kMaxListBytes) {
+        error = named + "it is larger than 64 MB";
         return false;
       }
       std::ifstream file(path, std::ios::binary);
       if (!file) {
-        error = "cannot read the word list '" + path + "': " + std::strerror(errno);
+        error = named + std::strerror(errno);
         return false;
       }
       char chunk[1 << 16];
-      while (file.read(chunk, sizeof chunk) || file.gcount() > 0)
+      const std::size_t start = text.size();
+      while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
         text.append(chunk, static_cast<std::size_t>(file.gcount()));
+        if (text.size() - start > kMaxListBytes) {  // it grew while being read
+          error = named + "it is larger than 64 MB";
+          return false;
+        }
+      }
       if (file.bad()) {
-        error = "cannot read the word list '" + path + "'";
+        error = named + "the read failed";
         return false;
       }
       if (!text.empty() && !text.ends_with('\n')) text += '\n';

@@ -44,6 +44,9 @@ inline constexpr double kPlainListZipf = kCommonZipfStep;
 inline constexpr double kCommonZipf = 3.3;
 inline constexpr int kPairBonus = 100;  // taken off for two words that people say together
 
+// A word list file is read only up to this size (the largest English lists are a few MB).
+inline constexpr std::uintmax_t kMaxListBytes = 64u << 20;
+
 // The texts a dictionary is made from.
 struct WordLists {
   // One word a line, or "word<TAB>count" / "word count" where the count (a number, a fraction

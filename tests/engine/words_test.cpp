@@ -3,6 +3,7 @@
 
 #include "engine/words.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -62,6 +63,19 @@ TEST(DictionaryTest, AFileThatCannotBeReadSaysWhy) {
   const auto empty = Dictionary::load(ClassicKeypad, path.string(), error);
   ASSERT_TRUE(empty);
   EXPECT_EQ(empty->size(), 0u);
+
+  // Only regular files of a word list's size: a device or a pipe is refused at once, without
+  // reading or waiting, and so is a file past 64 MB.
+  EXPECT_FALSE(Dictionary::load(ClassicKeypad, "/dev/zero", error));
+  EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+  const auto fifo = path.string() + ".fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_FALSE(Dictionary::load(ClassicKeypad, fifo, error));
+  EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+  std::filesystem::remove(fifo);
+  std::filesystem::resize_file(path, kMaxListBytes + 1);  // sparse: nothing is written
+  EXPECT_FALSE(Dictionary::load(ClassicKeypad, path.string(), error));
+  EXPECT_NE(error.find("larger than 64 MB"), std::string::npos) << error;
   std::filesystem::remove(path);
 }
 
