@@ -114,8 +114,9 @@ class Converter {
       error = "--spell: " + error;
       return std::nullopt;
     }
-    Spellings s =
-        spell(*dictionary_, *number, o_.limit, o_.keep ? *o_.keep : default_kept_digits(*number));
+    // All of them (0) is as many as kMaxSpellings at the most.
+    Spellings s = spell(*dictionary_, *number, o_.limit == 0 ? kMaxSpellings : o_.limit,
+                        o_.keep ? *o_.keep : default_kept_digits(*number));
     Answer a;
     for (Spelling& one : s.best) {
       a.results.push_back(std::move(one.text));

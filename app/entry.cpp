@@ -138,6 +138,12 @@ int program_entry(const std::vector<std::string>& args, std::istream& in, std::o
       if (const std::string why = backend->no_window_reason(); !why.empty())
         err << "keypadspell: no window could be opened: " << why << '\n';
     }
+    // The program's last words went to standard output: lost, they end the run as an error.
+    out.flush();
+    if (!out) {
+      err << "keypadspell: cannot write the output\n";
+      return kOutputError;
+    }
     return status;
   } catch (const std::exception& e) {
     err << "keypadspell: " << e.what() << '\n';

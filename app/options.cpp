@@ -95,11 +95,12 @@ constexpr OptionRow kOptions[] = {
        o.spell = v;
        return {};
      }},
-    {"limit", 0, "N", "--spell: at most N spellings (default 20; 0 for all)",
+    {"limit", 0, "N",
+     "--spell: at most N spellings (default 20; 0 for all,\nas many as 1000000 at the most)",
      [](Options& o, ParseState&, const std::string& v, const OptionRow&) -> std::string {
        long n = 0;
-       if (!parse_int(v, 0, 1000000000, n))
-         return "--limit: " + quoted(v) + " is not a number of spellings (0 for all)";
+       if (!parse_int(v, 0, static_cast<long>(kMaxSpellings), n))
+         return "--limit: " + quoted(v) + " is not a number of spellings from 0 (all) to 1000000";
        o.limit = static_cast<std::size_t>(n);
        return {};
      }},

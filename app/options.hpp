@@ -18,6 +18,10 @@
 
 namespace ks {
 
+// The most spellings given for one number: what --limit=0 means, so that memory stays bounded
+// whatever the word list.
+inline constexpr std::size_t kMaxSpellings = 1000000;
+
 struct Options {
   bool help = false;
   bool version = false;

@@ -258,15 +258,25 @@ TEST_F(CommandsTest, JsonGivesOneObjectALine) {
 }
 
 TEST(CommandsOutputTest, AFullDiskEndsWithAMessageAndStatus74) {
-  for (const char* arg : {"--to-words=4247288", "--help", "--version"}) {
+  const auto script = std::filesystem::temp_directory_path() /
+                      ("keypadspell-full-" + std::to_string(::getpid()) + ".txt");
+  std::ofstream(script) << "key Enter\n";  // the run ends with its goodbye on standard output
+  const std::vector<std::vector<std::string>> runs = {
+      {"--to-words=4247288"},
+      {"--help"},
+      {"--version"},
+      {"--headless", "--script=" + script.string()}};
+  for (const std::vector<std::string>& args : runs) {
+    const std::string& arg = args[0];
     std::ofstream full("/dev/full");
     ASSERT_TRUE(full) << "/dev/full";
     std::istringstream in;
     std::ostringstream err;
-    const int status = program_entry({arg}, in, full, err);
+    const int status = program_entry(args, in, full, err);
     EXPECT_EQ(status, kOutputError) << arg;
     EXPECT_NE(err.str().find("cannot write the output"), std::string::npos) << arg << err.str();
   }
+  std::filesystem::remove(script);
 }
 
 }  // namespace

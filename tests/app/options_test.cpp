@@ -80,6 +80,7 @@ TEST(CommandLineTest, BadValuesSayWhatIsWrongOnOneLine) {
       {"--to-number=abcdefghijklmnop"},  // 16 letters: neither a word nor a spelled number
       {"--to-number=1-800-paint_er"},
       {"--keep=16", "--spell=2"},
+      {"--limit=1000001", "--spell=2"},
       {"--to-number=\xE2\x82\xAC"},      // the euro sign has no code page 437 character
       {"--to-number=\xC1\x81"},          // an overlong 'A'
       {"--to-number=\xED\xA0\x80"},      // a surrogate
