@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -368,6 +369,10 @@ constexpr std::string_view kKeypadNote =
 // after "standard input, line N: ".
 struct AnsweredLine {
   std::string out, message;
+  // --to-words as text: the words alone, written after the line by the writer, so that a long
+  // line is not held once per word.
+  std::vector<std::string> words;
+  bool too_long = false;  // longer than kMaxLineBytes: skipped
   bool bad = false, found = false;
   const Keypad* off_keypad = nullptr;  // the keypad lacked Q or Z of this line
 };
@@ -431,24 +436,50 @@ class Batch {
 
  private:
   static constexpr std::size_t kBlock = 1 << 20;
+  static constexpr std::size_t kMaxLineBytes = 4096;
+
+  bool flush_block(std::ostream& out, std::ostream& err) {
+    out.write(block_.data(), static_cast<std::streamsize>(block_.size()));
+    block_.clear();
+    if (out) return true;
+    written(out, err);  // says why
+    return false;
+  }
   static constexpr std::size_t kLinesATake = 16;
+
+  // One line of at most kMaxLineBytes into `line`, without its line end; false at the end of the
+  // input. A longer one is read to its end and dropped, so memory is bounded by the limit.
+  static bool read_line(std::istream& in, std::string& line, bool& too_long) {
+    too_long = false;
+    char buffer[kMaxLineBytes + 1];
+    in.getline(buffer, sizeof buffer);
+    const std::streamsize got = in.gcount();
+    if (got == 0 && !in) return false;  // the end: nothing was read
+    line.assign(buffer, static_cast<std::size_t>(got) - (in.eof() || in.fail() ? 0 : 1));
+    if (in.fail() && !in.eof()) {
+      // No line end within the room: the line is longer; the rest of it goes unread.
+      in.clear();
+      in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+      too_long = true;
+    }
+    return true;
+  }
 
   void read(std::istream& in, Window& w) const {
     w.count = 0;
+    if (w.answers.size() < window_) w.answers.resize(window_);
     while (w.count < window_) {
       if (w.lines.size() == w.count) w.lines.emplace_back();
       std::string& line = w.lines[w.count];
-      if (!std::getline(in, line)) break;
+      AnsweredLine& a = w.answers[w.count];
+      if (!read_line(in, line, a.too_long)) break;
       if (line.ends_with('\r')) line.pop_back();
-      ++w.count;
-    }
-    if (w.answers.size() < w.count) w.answers.resize(w.count);
-    for (std::size_t i = 0; i < w.count; ++i) {
-      AnsweredLine& a = w.answers[i];
       a.out.clear();
       a.message.clear();
+      a.words.clear();
       a.bad = a.found = false;
       a.off_keypad = nullptr;
+      ++w.count;
     }
   }
 
@@ -514,6 +545,13 @@ class Batch {
       bad_ = bad_ || a.bad;
       found_ = found_ || a.found;
       block_ += a.out;
+      for (const std::string& word : a.words) {
+        block_ += w.lines[i];
+        block_ += '\t';
+        block_ += word;
+        block_ += '\n';
+        if (block_.size() >= kBlock && !flush_block(out, err)) return false;
+      }
       // Large blocks, unless someone reads as the lines come.
       if (flush_lines || block_.size() >= kBlock) {
         out.write(block_.data(), static_cast<std::streamsize>(block_.size()));
@@ -529,8 +567,13 @@ class Batch {
   }
 
   void answer_one(Converter& converter, const std::string& line, AnsweredLine& a) {
+    if (a.too_long) {
+      a.message = "the line is longer than " + std::to_string(kMaxLineBytes) + " bytes; skipped";
+      a.bad = true;
+      return;
+    }
     std::string error;
-    const auto answer = converter.answer(line, error);
+    auto answer = converter.answer(line, error);
     if (!answer) {
       a.message = std::move(error);
       a.bad = true;
@@ -538,7 +581,10 @@ class Batch {
     }
     if (answer->off_keypad) a.off_keypad = answer->keypad != nullptr ? answer->keypad : o_.keypad;
     a.found = !answer->results.empty();
-    format_answer(o_, line, *answer, true, a.out);
+    if (o_.to_words && !o_.json)
+      a.words = std::move(answer->results);
+    else
+      format_answer(o_, line, *answer, true, a.out);
   }
 
   const Options& o_;

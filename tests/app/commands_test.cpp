@@ -212,6 +212,24 @@ TEST_F(CommandsTest, ManyInputsFromStandardInputAnswerEveryGoodLine) {
                           words_.string() + "\n");
 }
 
+// A line longer than 4096 bytes is said and skipped, the others answered; memory stays bounded by
+// the line, whatever it expands to.
+TEST_F(CommandsTest, ALineTooLongIsSkippedWithItsNumber) {
+  const std::string long_line = "4" + std::string(5000, '-') + "247288";
+  const Outcome o = run({"--to-words=-"}, "2\n" + long_line + "\n3\n");
+  EXPECT_EQ(o.status, kBadInputLine);
+  EXPECT_EQ(o.out, "2\tA\n2\tB\n2\tC\n3\tD\n3\tE\n3\tF\n");
+  EXPECT_EQ(o.err,
+            "keypadspell: standard input, line 2: the line is longer than 4096 bytes; "
+            "skipped\n");
+  // Just under the limit: answered, the line written before each of its words.
+  const std::string under = "4" + std::string(4000, '-') + "247288";
+  const Outcome near = run({"--to-words=-"}, under + "\n");
+  EXPECT_EQ(near.status, 0) << near.err;
+  EXPECT_EQ(std::count(near.out.begin(), near.out.end(), '\n'), 2187);
+  EXPECT_EQ(near.out.substr(0, under.size() + 9), under + "\tGAGPATT\n");
+}
+
 // Many lines on many threads: the same bytes, messages and status as on one, in the input's
 // order, across many windows of lines.
 TEST_F(CommandsTest, ManyThreadsAnswerAsOneDoes) {
