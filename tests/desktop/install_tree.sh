@@ -14,11 +14,16 @@ DESTDIR="$work/root" cmake --install "$build" --prefix /usr >"$work/install.log"
   fail "cmake --install: $(cat "$work/install.log")"
 root=$work/root/usr
 id=io.github.keypadspell.KeypadSpell
+# The private libraries, in lib/ or in the architecture's folder below it.
+for lib in libkeypadspell-window.so libkeypadspell-pdf.so; do
+  found=$(find "$root/lib" -path "*/keypadspell/$lib" | head -1)
+  [ -n "$found" ] || fail "the install tree lacks $lib"
+done
 for f in bin/keypadspell share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
          share/man/man1/keypadspell.1.gz share/doc/keypadspell/copyright \
-         lib/keypadspell/libkeypadspell-window.so lib/keypadspell/libkeypadspell-pdf.so \
+         share/doc/keypadspell/changelog.gz \
          share/keypadspell/words share/keypadspell/names share/keypadspell/pairs \
-         share/keypadspell/exclude; do
+         share/keypadspell/exclude share/keypadspell/index-classic share/keypadspell/index-modern; do
   [ -f "$root/$f" ] || fail "$f is not installed"
 done
 [ -x "$root/bin/keypadspell" ] || fail "the program is not executable"

@@ -23,4 +23,8 @@ for f in ./usr/bin/keypadspell ./usr/share/applications/io.github.keypadspell.Ke
          ./usr/share/keypadspell/exclude; do
   grep -q " $f\$" <<<"$contents" || fail "the package lacks $f"
 done
+# Debian's own checks: no error or warning, pedantic; an info tag only where the README says why.
+command -v lintian >/dev/null || fail "lintian is missing (scripts/deps installs it)"
+lintian --pedantic --suppress-tags arch-dep-package-has-big-usr-share "$deb" >"$work/lintian.txt" 2>&1
+! grep -Eq '^[EWP]: ' "$work/lintian.txt" || fail "lintian: $(grep -E '^[EWP]: ' "$work/lintian.txt")"
 echo "PASS: $(basename "$deb")"
