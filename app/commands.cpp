@@ -294,8 +294,10 @@ std::optional<Dictionary::Files> word_list_files(const Options& o, std::string& 
   if (!shipped && needed) {
     error = "the word lists of keypadspell are not installed (looked in";
     for (const std::filesystem::path& dir : word_dirs()) error.append(" ").append(dir.string());
-    error += "); reinstall the program";
-    if (!o.dictionary_path.empty()) error += ", or give --no-exclude to go without its exclusions";
+    error += "); reinstall the keypadspell package";
+    error += o.dictionary_path.empty()
+                 ? ", or give a list of your own with --dictionary=FILE --no-exclude"
+                 : ", or give --no-exclude to go without its exclusions";
     return std::nullopt;
   }
   files.words.push_back(o.dictionary_path.empty() ? (*shipped / "words").string()
