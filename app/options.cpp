@@ -172,7 +172,8 @@ constexpr OptionRow kOptions[] = {
          return "--keypad: unknown keypad " + quoted(v) + "; use classic or modern";
        return {};
      }},
-    {"scale", 0, "N", "window: enlarge each pixel N times (default: fit\nthe desktop)",
+    {"scale", 0, "N",
+     "window: enlarge each pixel N times (default: most\nof the desktop, at any size)",
      [](Options& o, ParseState&, const std::string& v, const OptionRow&) -> std::string {
        long n = 0;
        if (!parse_int(v, 1, 16, n))

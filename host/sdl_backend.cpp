@@ -42,6 +42,21 @@ PixelSize window_size(int factor, bool square_pixels) {
   return {shape.width * factor, shape.height * factor};
 }
 
+PixelSize first_window_size(PixelSize work_area, bool square_pixels) {
+  const PixelSize shape = picture_shape(square_pixels);
+  const std::int64_t room_w = std::max(1, work_area.width * 9 / 10);
+  const std::int64_t room_h = std::max(1, work_area.height * 9 / 10);
+  // The largest rectangle of the picture's shape within the room, in 64-bit to keep products
+  // exact.
+  std::int64_t w = room_w, h = room_w * shape.height / shape.width;
+  if (h > room_h) {
+    h = room_h;
+    w = room_h * shape.width / shape.height;
+  }
+  return {static_cast<int>(std::max<std::int64_t>(1, w)),
+          static_cast<int>(std::max<std::int64_t>(1, h))};
+}
+
 PixelRect letterbox(PixelSize output, bool square_pixels) {
   const PixelSize shape = picture_shape(square_pixels);
   if (output.width <= 0 || output.height <= 0) return {};
@@ -408,13 +423,21 @@ void SdlBackend::open_window(Machine& machine) {
   auto w = std::make_unique<Window>();
   w->square_pixels = options_.square_pixels;
 
-  int factor = options_.scale;
-  if (factor <= 0) {
-    SDL_Rect usable{0, 0, 640, 480};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-    factor = fitting_factor({usable.w, usable.h}, options_.square_pixels);
+  SDL_Rect usable{0, 0, 640, 480};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+  const PixelSize area{usable.w, usable.h};
+  PixelSize size = first_window_size(area, options_.square_pixels);
+  if (options_.scale > 0) {
+    // A whole factor asked for, as large as fits the desktop.
+    const int fits = fitting_factor(area, options_.square_pixels);
+    int factor = options_.scale;
+    if (factor > fits) {
+      std::cerr << "keypadspell: --scale=" << factor << " does not fit the desktop (" << area.width
+                << " x " << area.height << "); the window opens at --scale=" << fits << '\n';
+      factor = fits;
+    }
+    size = window_size(factor, options_.square_pixels);
   }
-  const PixelSize size = window_size(factor, options_.square_pixels);
   // Hidden until the way of drawing is settled: making a GL renderer may make the window again.
   // Full screen (--fullscreen) takes effect as the window is shown.
   w->window = SDL_CreateWindow("KeypadSpell", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

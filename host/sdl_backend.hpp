@@ -76,6 +76,11 @@ int fitting_factor(PixelSize area, bool square_pixels);
 // The window's inner size at a whole factor.
 PixelSize window_size(int factor, bool square_pixels);
 
+// The first window when no --scale is given: the largest picture of its shape within about 90 %
+// of the desktop's work area (the sharp scaler keeps the pixels crisp at any size), and never
+// larger than the work area.
+PixelSize first_window_size(PixelSize work_area, bool square_pixels);
+
 // Where the picture goes in an output of the given size, centred with black bars. 4:3: the
 // largest rectangle of that shape. Square pixels: the largest whole multiple of 640 x 350 (scaled
 // down, keeping the shape, only when the output is smaller than 640 x 350).

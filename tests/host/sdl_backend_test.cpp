@@ -130,6 +130,31 @@ TEST(SdlLayout, DefaultFactorIsTheLargestThatFits) {
   EXPECT_EQ(window_size(3, true), (PixelSize{1920, 1050}));
 }
 
+// The first window without --scale: the largest picture of its shape in 90 % of the work area.
+TEST(SdlLayout, TheFirstWindowFillsMostOfTheDesktop) {
+  struct Case {
+    PixelSize area;
+    bool square;
+    PixelSize window;
+  };
+  const Case cases[] = {
+      {{1366, 768}, false, {921, 691}},  // a laptop: not 640 x 480 any more
+      {{1366, 740}, false, {888, 666}},  // the same, less its panel
+      {{1920, 1080}, false, {1296, 972}},
+      {{1280, 1024}, false, {1152, 864}},
+      {{1920, 1080}, true, {1728, 945}},  // square pixels: 640 x 350's shape
+      {{3840, 2160}, false, {2592, 1944}},
+      {{500, 400}, false, {450, 337}},  // a small screen: never larger than it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.area.width) + "x" + std::to_string(c.area.height));
+    const PixelSize w = first_window_size(c.area, c.square);
+    EXPECT_EQ(w, c.window);
+    EXPECT_LE(w.width, c.area.width);
+    EXPECT_LE(w.height, c.area.height);
+  }
+}
+
 struct BoxCase {
   PixelSize output;
   bool square;
