@@ -13,6 +13,7 @@
 #include "app/desktop.hpp"
 #include "app/options.hpp"
 #include "app/program.hpp"
+#include "app/settings.hpp"
 #include "engine/engine.hpp"
 #include "host/headless.hpp"
 #include "host/printout.hpp"
@@ -85,7 +86,15 @@ std::unique_ptr<pc::Backend> make_backend(const Options& o, std::ostream& err) {
 
 int program_entry(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                   std::ostream& err, pc::Backend* backend) {
-  const ParseResult parsed = parse_options(args);
+  // The settings file's options first, so that the command line's win.
+  std::string error;
+  std::optional<std::vector<std::string>> all = settings_arguments(args, error);
+  if (!all) {
+    err << "keypadspell: " << error << '\n';
+    return kConfigError;
+  }
+  all->insert(all->end(), args.begin(), args.end());
+  const ParseResult parsed = parse_options(*all);
   if (!parsed.options) {
     err << "keypadspell: " << parsed.error << '\n';
     return kUsageError;

@@ -16,6 +16,7 @@ enum ExitStatus : int {
   kNoDictionary = 66,
   kInternalError = 70,
   kOutputError = 74,
+  kConfigError = 78,  // the settings file cannot be read or holds a wrong line
 };
 
 struct ExitStatusText {
@@ -39,6 +40,8 @@ inline constexpr ExitStatusText kExitStatusTexts[] = {
      "An internal error, such as a window that fails after it was opened."},
     {kOutputError, "the output cannot be written",
      "The output cannot be written (a full disk, a closed pipe)."},
+    {kConfigError, "the settings file is wrong",
+     "The settings file cannot be read, or a line of it is wrong (see\n.BR FILES )."},
 };
 
 }  // namespace ks

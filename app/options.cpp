@@ -264,6 +264,13 @@ constexpr OptionRow kOptions[] = {
                 "; use none, mda, cga, ega, mcga, vga or hercules";
        return {};
      }},
+    {"config", 0, "FILE",
+     "read the settings of FILE instead of\n~/.config/keypadspell/keypadspell.conf",
+     [](Options&, ParseState&, const std::string& v, const OptionRow& self) -> std::string {
+       return v.empty() ? needs_value(self) : std::string();  // read before the options
+     }},
+    {"no-config", 0, nullptr, "read no settings file",
+     [](Options&, ParseState&, const std::string&, const OptionRow&) { return std::string(); }},
     {"help", 'h', nullptr, "this text",
      [](Options& o, ParseState&, const std::string&, const OptionRow&) {
        o.help = true;

@@ -198,7 +198,8 @@ void options(const std::uint8_t* data, std::size_t size) {
   std::istringstream in;
   std::ostringstream out, err;
   const int status = program_entry(args, in, out, err);
-  expect(status == 0 || status == kUsageError, "a conversion ended with an unexpected status");
+  expect(status == 0 || status == kUsageError || status == kConfigError,
+         "a conversion ended with an unexpected status");
   expect(valid_utf8(out.str()), "the output is not valid UTF-8");
   if (status != 0) {
     const std::string message = err.str();
