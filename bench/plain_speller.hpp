@@ -33,7 +33,7 @@ class PlainSpeller {
       return a.score != b.score ? a.score < b.score : a.text < b.text;
     });
     if (limit != 0 && s.found.size() > limit) s.found.resize(limit);
-    for (Spelling& one : s.found) one.text = balanced(one.text);
+    for (Spelling& one : s.found) one.text = without_unmatched_parentheses(std::move(one.text));
     return s.found;
   }
 
@@ -62,25 +62,6 @@ class PlainSpeller {
     if (digit_before && gap.find(')') != std::string::npos) out += ')';
     out += '-';
     if (digit_after && gap.find('(') != std::string::npos) out += '(';
-    return out;
-  }
-
-  static std::string balanced(const std::string& text) {
-    std::vector<std::size_t> open;
-    std::vector<bool> drop(text.size(), false);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == '(') open.push_back(i);
-      if (text[i] == ')') {
-        if (open.empty())
-          drop[i] = true;
-        else
-          open.pop_back();
-      }
-    }
-    for (const std::size_t i : open) drop[i] = true;
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i)
-      if (!drop[i]) out += text[i];
     return out;
   }
 

@@ -226,6 +226,28 @@ std::optional<std::string> number_of_spelling(const Keypad& keypad, std::string_
   return out + gaps.back();
 }
 
+std::string without_unmatched_parentheses(std::string text) {
+  if (std::none_of(text.begin(), text.end(), [](char c) { return c == '(' || c == ')'; }))
+    return text;
+  std::vector<std::size_t> open;
+  std::vector<bool> drop(text.size(), false);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '(') {
+      open.push_back(i);
+    } else if (text[i] == ')') {
+      if (open.empty())
+        drop[i] = true;
+      else
+        open.pop_back();
+    }
+  }
+  for (const std::size_t i : open) drop[i] = true;
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!drop[i]) out += text[i];
+  return out;
+}
+
 namespace {
 
 constexpr int kUnreachable = std::numeric_limits<int>::max() / 4;
@@ -257,29 +279,6 @@ void join(std::string& out, const std::string& gap, Token before, Token after) {
     out += '-';
     if (digit_after && holds('(')) out += '(';
   }
-}
-
-// Drops each parenthesis whose partner went into a word, so that none is left open.
-std::string balanced(std::string text) {
-  if (std::none_of(text.begin(), text.end(), [](char c) { return c == '(' || c == ')'; }))
-    return text;
-  std::vector<std::size_t> open;
-  std::vector<bool> drop(text.size(), false);
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '(') {
-      open.push_back(i);
-    } else if (text[i] == ')') {
-      if (open.empty())
-        drop[i] = true;
-      else
-        open.pop_back();
-    }
-  }
-  for (const std::size_t i : open) drop[i] = true;
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (!drop[i]) out += text[i];
-  return out;
 }
 
 // The spellings of a number as paths through its digits: at each place a digit stays, or a word
@@ -362,7 +361,8 @@ class Speller {
     walk(s, {Kind::Start, 0, false}, 0, keep_, 0, 0);
     std::sort(s.found.begin(), s.found.end(), worse);
     out.reserve(out.size() + s.found.size());
-    for (Found& f : s.found) out.push_back({balanced(f.text), f.digits, f.words, f.cost});
+    for (Found& f : s.found)
+      out.push_back({without_unmatched_parentheses(std::move(f.text)), f.digits, f.words, f.cost});
   }
 
  private:

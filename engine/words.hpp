@@ -41,6 +41,10 @@ std::optional<TypedNumber> parse_typed_number(std::string_view text, std::string
 std::optional<std::string> number_of_spelling(const Keypad& keypad, std::string_view text,
                                               std::string& error);
 
+// The text without each parenthesis whose partner is not in it (went into a word), so that none
+// is left open: "(21-APE-6-5000" gives "21-APE-6-5000".
+std::string without_unmatched_parentheses(std::string text);
+
 struct Spelling {
   std::string text;
   int digits = 0;  // shown as digits, the kept ones too
