@@ -326,9 +326,12 @@ void HeadlessBackend::take_shot(Machine& machine, const std::string& name) {
     std::error_code error;
     std::filesystem::create_directories(shots_dir_, error);
     const std::string base = (std::filesystem::path(shots_dir_) / name).string();
-    if (error || !write_png(machine.display, base + ".png") ||
+    std::string why = error ? error.message() : std::string();
+    if (error || !write_png(machine.display, base + ".png", &why) ||
         !write_text_file(base + ".txt", shot.text)) {
-      throw std::runtime_error("cannot write the shot '" + name + "' into " + shots_dir_);
+      if (why.empty()) why = std::strerror(errno);
+      throw std::runtime_error("cannot write the shot '" + name + "' into " + shots_dir_ + ": " +
+                               why);
     }
   }
   shots_.insert_or_assign(name, std::move(shot));

@@ -5,12 +5,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 namespace pc {
 
-bool write_png(const Display& display, const std::string& path) {
+bool write_png(const Display& display, const std::string& path, std::string* error) {
+  const auto failed = [error](const char* why) {
+    if (error != nullptr) *error = why;
+    return false;
+  };
   std::vector<std::uint8_t> indices(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
   display.compose_indices(indices.data());
   std::uint8_t colourmap[16 * 3];
@@ -31,23 +36,30 @@ bool write_png(const Display& display, const std::string& path) {
   // Written beside the target and renamed over it, so that a failure never leaves half a file.
   std::string temporary = path + ".XXXXXX";
   const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return false;
+  if (fd < 0) return failed(std::strerror(errno));
   // mkstemp creates the file for its owner only; a screenshot is an ordinary file.
   const mode_t mask = ::umask(0);
   ::umask(mask);
   ::fchmod(fd, 0666 & ~mask);
   std::FILE* file = ::fdopen(fd, "wb");
   if (file == nullptr) {
+    const int why = errno;
     ::close(fd);
     ::unlink(temporary.c_str());
-    return false;
+    return failed(std::strerror(why));
   }
-  bool ok = png_image_write_to_stdio(&image, file, 0, indices.data(), kScreenWidth, colourmap) != 0;
+  const bool made =
+      png_image_write_to_stdio(&image, file, 0, indices.data(), kScreenWidth, colourmap) != 0;
   png_image_free(&image);
-  ok = std::fclose(file) == 0 && ok;
-  ok = ok && std::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(temporary.c_str());
-  return ok;
+  errno = 0;
+  const bool closed = std::fclose(file) == 0;
+  const int close_why = errno;
+  const bool renamed = made && closed && std::rename(temporary.c_str(), path.c_str()) == 0;
+  const int rename_why = errno;
+  if (renamed) return true;
+  ::unlink(temporary.c_str());
+  if (!made) return failed("the picture could not be written (the disk may be full)");
+  return failed(std::strerror(!closed ? close_why : rename_why));
 }
 
 bool write_rgba_png(const std::string& path, int width, int height,

@@ -8,8 +8,9 @@
 
 namespace pc {
 
-// Writes the screen as the user sees it (cursor included). Returns false on failure.
-bool write_png(const Display& display, const std::string& path);
+// Writes the screen as the user sees it (cursor included). Returns false on failure, with `error`
+// saying why ("Permission denied") when given.
+bool write_png(const Display& display, const std::string& path, std::string* error = nullptr);
 
 // Writes a picture given as RGBA bytes, rows from the top (icons). Returns false on failure.
 bool write_rgba_png(const std::string& path, int width, int height,

@@ -820,9 +820,9 @@ void SdlBackend::set_window_icon() {
 
 void SdlBackend::save_screenshot(const Machine& machine) {
   const std::string name = next_screenshot_name();
-  if (!write_png(machine.display, name)) {
-    std::cerr << "keypadspell: cannot write the screenshot " << name << '\n';
-  }
+  std::string why;
+  if (!write_png(machine.display, name, &why))
+    std::cerr << "keypadspell: cannot write the screenshot " << name << ": " << why << '\n';
 }
 
 void SdlBackend::play(const Tone& tone) {

@@ -309,4 +309,24 @@ TEST_F(Headless, ShotsFolderGetsPngAndText) {
   fs::remove_all(dir);
 }
 
+// A shot that cannot be written says where and why; so does a screenshot's PNG.
+TEST_F(Headless, AShotThatCannotBeWrittenSaysWhy) {
+  namespace fs = std::filesystem;
+  const fs::path file = fs::temp_directory_path() / ("ks_shots_file_" + std::to_string(::getpid()));
+  std::ofstream(file) << "a file where the folder should be";
+  start("shot screen\n", (file / "sub").string());
+  try {
+    machine->wait_for_input();
+    ADD_FAILURE() << "the shot was written";
+  } catch (const std::runtime_error& e) {
+    const std::string message = e.what();
+    EXPECT_NE(message.find("cannot write the shot 'screen' into "), std::string::npos) << message;
+    EXPECT_NE(message.find(": Not a directory"), std::string::npos) << message;
+  }
+  std::string why;
+  EXPECT_FALSE(write_png(machine->display, (file / "x.png").string(), &why));
+  EXPECT_EQ(why, "Not a directory");
+  fs::remove(file);
+}
+
 }  // namespace
