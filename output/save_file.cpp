@@ -1,10 +1,13 @@
 // The save file's bytes, and writing them so that a failure never loses the file that was there.
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 
@@ -86,17 +89,39 @@ std::string temporary_name(const std::filesystem::path& target, unsigned attempt
   return (folder.empty() ? std::filesystem::path(base) : folder / base).string();
 }
 
+// Writes everything to a device or a FIFO opened without blocking, waiting at most the
+// io's write timeout for its reader to make room. A stop signal (the program catches no other)
+// interrupts the wait and ends it: the program is about to end, and a reader that never reads
+// must not hold it.
+bool write_waiting(SaveIo& io, int fd, std::string_view bytes) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + io.write_timeout;
+  while (!bytes.empty()) {
+    const ssize_t n = io.write(fd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return false;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return false;
+    pollfd p{fd, POLLOUT, 0};
+    const int ready = ::poll(&p, 1, static_cast<int>(std::min<std::int64_t>(left.count(), 100)));
+    if (ready < 0) return false;  // EINTR: a stop signal
+    if (ready > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return false;
+  }
+  return true;
+}
+
 // A device or a FIFO (a printer, /dev/null): there is nothing to replace, the bytes go straight
-// to it. O_NONBLOCK keeps a FIFO without a reader from hanging the program.
+// to it. O_NONBLOCK keeps a FIFO without a reader from hanging the open, and stays, so that a
+// reader that stops reading cannot hold a write for good.
 SaveOutcome write_directly(const std::string& target, std::string_view content, SaveIo& io) {
   const int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return SaveOutcome::CantOpen;
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
-    ::close(fd);
-    return SaveOutcome::CantOpen;
-  }
-  const bool written = write_all(io, fd, content);
+  const bool written = write_waiting(io, fd, content);
   const bool closed = io.close(fd) == 0;
   return written && closed ? SaveOutcome::Saved : SaveOutcome::CantWrite;
 }

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,6 +26,9 @@ class SaveIo {
   virtual ssize_t write(int fd, const void* data, std::size_t size);
   virtual int fsync(int fd);
   virtual int close(int fd);
+
+  // How long a write to a device or a FIFO waits for its reader to make room, as the printer's.
+  std::chrono::milliseconds write_timeout{5000};
 };
 
 enum class SaveOutcome : std::uint8_t {
