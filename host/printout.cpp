@@ -167,10 +167,11 @@ std::uint8_t PrintoutTarget::status() {
   return target_.status();
 }
 
-bool PrintoutTarget::write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds timeout) {
+std::size_t PrintoutTarget::write(std::span<const std::uint8_t> bytes,
+                                  std::chrono::milliseconds timeout) {
   timeout_ = timeout;
   printout_.take(bytes);
-  return true;
+  return bytes.size();
 }
 
 bool PrintoutTarget::end_job(std::chrono::milliseconds timeout) {
@@ -189,7 +190,8 @@ bool PrintoutTarget::deliver(std::chrono::milliseconds timeout) {
   if (new_files()) return write_new_file(target_.name(), document).has_value();
   // A device, a command or a text file takes the document as the raw bytes would go.
   return target_.write(
-      std::span(reinterpret_cast<const std::uint8_t*>(document.data()), document.size()), timeout);
+             std::span(reinterpret_cast<const std::uint8_t*>(document.data()), document.size()),
+             timeout) == document.size();
 }
 
 std::uint8_t PrintoutTarget::new_file_status() const {

@@ -83,7 +83,8 @@ class PrintoutTarget final : public PrinterTarget {
   const std::string& printout_error() const { return printout_error_; }
 
   std::uint8_t status() override;
-  bool write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds timeout) override;
+  std::size_t write(std::span<const std::uint8_t> bytes,
+                    std::chrono::milliseconds timeout) override;
   void break_off() override { target_.break_off(); }
   bool end_job(std::chrono::milliseconds timeout) override;
   std::optional<bool> last_job_failed() override { return target_.last_job_failed(); }
