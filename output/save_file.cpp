@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -124,6 +125,49 @@ SaveOutcome write_directly(const std::string& target, std::string_view content, 
   const bool written = write_waiting(io, fd, content);
   const bool closed = io.close(fd) == 0;
   return written && closed ? SaveOutcome::Saved : SaveOutcome::CantWrite;
+}
+
+// Gives the new copy the extended attributes of the file it replaces (a POSIX ACL is one), so
+// the rename does not drop them. A file system that has none is no reason to fail; false when
+// one of them could not be kept, and then the file is better written where it is.
+bool copy_attributes(const std::string& from, int to) {
+  const auto unsupported = [](int error) { return error == ENOTSUP || error == ENOSYS; };
+  std::string names;
+  for (;;) {
+    const ssize_t size = ::listxattr(from.c_str(), nullptr, 0);
+    if (size < 0) return unsupported(errno);
+    if (size == 0) return true;
+    names.resize(static_cast<std::size_t>(size));
+    const ssize_t got = ::listxattr(from.c_str(), names.data(), names.size());
+    if (got >= 0) {
+      names.resize(static_cast<std::size_t>(got));
+      break;
+    }
+    if (errno != ERANGE) return unsupported(errno);  // ERANGE: one was added meanwhile
+  }
+  std::string value;
+  for (std::size_t at = 0; at < names.size();) {
+    const std::string name = names.c_str() + at;
+    at += name.size() + 1;
+    if (name.empty()) continue;
+    ssize_t size = 0;
+    for (;;) {
+      size = ::getxattr(from.c_str(), name.c_str(), nullptr, 0);
+      if (size < 0) break;
+      value.resize(static_cast<std::size_t>(size));
+      size = ::getxattr(from.c_str(), name.c_str(), value.data(), value.size());
+      if (size >= 0 || errno != ERANGE) break;
+    }
+    if (size < 0) {
+      if (errno == ENODATA) continue;  // removed meanwhile
+      return false;
+    }
+    if (::fsetxattr(to, name.c_str(), value.data(), static_cast<std::size_t>(size), 0) != 0) {
+      if (unsupported(errno)) return true;  // the new copy's file system has none
+      return false;
+    }
+  }
+  return true;
 }
 
 // The disk (or the user's quota) is full: a second copy cannot be made, the file itself may
@@ -304,6 +348,7 @@ SaveOutcome write_save_file(const std::string& name, std::string_view content, S
     // old owner or group, the file is written where it is, so it keeps them.
     if (::fchmod(fd, st.st_mode & 07777) != 0) return give_up(true, true);
     if (::fchown(fd, st.st_uid, st.st_gid) != 0) return give_up(true, true);
+    if (!copy_attributes(target, fd)) return give_up(true, true);
   }
   if (!write_all(io, fd, content)) return give_up(true, out_of_room(errno));
   if (io.fsync(fd) != 0) return give_up(true, out_of_room(errno));

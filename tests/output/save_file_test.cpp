@@ -4,6 +4,7 @@
 #include <sys/fsuid.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <pthread.h>
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -156,6 +158,29 @@ TEST_F(SaveTarget, ExistingFileIsReplacedAndKeepsItsPermissions) {
   EXPECT_EQ(read_file("LIST.TXT"), content);
   EXPECT_EQ(mode_of("LIST.TXT"), 0640u);
   EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"LIST.TXT"});
+}
+
+// Extended attributes (an ACL is one) stay with the file that a save replaces.
+TEST_F(SaveTarget, ExistingFileKeepsItsExtendedAttributes) {
+  write_file("LIST.TXT", "old");
+  const std::vector<std::pair<std::string, std::string>> attributes = {
+      {"user.comment", "the phone list"},
+      {"user.empty", ""},
+      {"user.bytes", std::string(300, '\x01')}};
+  for (const auto& [name, value] : attributes) {
+    if (::setxattr("LIST.TXT", name.c_str(), value.data(), value.size(), 0) != 0)
+      GTEST_SKIP() << "this file system refuses user attributes: " << std::strerror(errno);
+  }
+  EXPECT_EQ(write_save_file("LIST.TXT", content, io), SaveOutcome::Saved);
+  EXPECT_EQ(read_file("LIST.TXT"), content);
+  EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"LIST.TXT"});
+  for (const auto& [name, value] : attributes) {
+    std::string got(1024, '\0');
+    const ssize_t n = ::getxattr("LIST.TXT", name.c_str(), got.data(), got.size());
+    ASSERT_GE(n, 0) << name << ": " << std::strerror(errno);
+    got.resize(static_cast<std::size_t>(n));
+    EXPECT_EQ(got, value) << name;
+  }
 }
 
 TEST_F(SaveTarget, SymbolicLinksAreFollowedToTheFileTheyName) {
