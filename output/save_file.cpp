@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -90,6 +91,27 @@ std::string temporary_name(const std::filesystem::path& target, unsigned attempt
   return (folder.empty() ? std::filesystem::path(base) : folder / base).string();
 }
 
+// A FIFO whose reader goes away must show up as a failed write, never as a signal that ends
+// the program.
+class IgnoreSigpipe {
+ public:
+  IgnoreSigpipe() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    restore_ = ::sigaction(SIGPIPE, &ignore, &old_) == 0;
+  }
+  ~IgnoreSigpipe() {
+    if (restore_) ::sigaction(SIGPIPE, &old_, nullptr);
+  }
+  IgnoreSigpipe(const IgnoreSigpipe&) = delete;
+  IgnoreSigpipe& operator=(const IgnoreSigpipe&) = delete;
+
+ private:
+  struct sigaction old_ {};
+  bool restore_ = false;
+};
+
 // Writes everything to a device or a FIFO opened without blocking, waiting at most the
 // io's write timeout for its reader to make room. A stop signal (the program catches no other)
 // interrupts the wait and ends it: the program is about to end, and a reader that never reads
@@ -122,7 +144,11 @@ bool write_waiting(SaveIo& io, int fd, std::string_view bytes) {
 SaveOutcome write_directly(const std::string& target, std::string_view content, SaveIo& io) {
   const int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return SaveOutcome::CantOpen;
-  const bool written = write_waiting(io, fd, content);
+  bool written = false;
+  {
+    IgnoreSigpipe guard;
+    written = write_waiting(io, fd, content);
+  }
   const bool closed = io.close(fd) == 0;
   return written && closed ? SaveOutcome::Saved : SaveOutcome::CantWrite;
 }

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <sstream>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -350,6 +351,18 @@ TEST_F(SaveTarget, AFifoThatIsNotReadFailsTheSaveInTimeOrAtAStopSignal) {
     signaller.join();
     ::close(reader);
   }
+
+  // The reader goes away just before the first write: a failed write, not SIGPIPE.
+  struct ReaderLeaves : SaveIo {
+    int reader = -1;
+    ssize_t write(int fd, const void* data, std::size_t size) override {
+      if (reader >= 0) ::close(std::exchange(reader, -1));
+      return SaveIo::write(fd, data, size);
+    }
+  } leaving;
+  leaving.reader = ::open("LIST.TXT", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(leaving.reader, 0);
+  EXPECT_EQ(write_save_file("LIST.TXT", big, leaving), SaveOutcome::CantWrite);
 
   io.write_timeout = std::chrono::seconds(5);
   std::string got;
