@@ -409,7 +409,7 @@ TEST(PrinterPipe, BrokenPipeShowsTheDialogAndTryAgainSendsTheFailedLineAgain) {
   EXPECT_EQ(report.substr(start, 7), words_of_twos(static_cast<int>((start - 156) / 82 * 9), 7));
 }
 
-// A printer that takes part of a write and then fails, at the start, in the middle and at the
+// A printer that takes some of a write and then fails, at the start, in the middle and at the
 // end of each kind of piece: the dialog comes before the next piece, and Try Again goes on from
 // the first byte the printer did not take, so the printer gets the report once, every byte of
 // it, and "Finished!".

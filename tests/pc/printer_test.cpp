@@ -67,7 +67,7 @@ TEST(PrinterPort, AFailedWriteFailsItsJobUntilTheUserGoesOn) {
   EXPECT_FALSE(port.end_job());
 }
 
-// A target that takes part of a write and then stalls, and the paper that runs out within a
+// A target that takes some of a write and then stalls, and the paper that runs out within a
 // write: the write fails, and the port tells how many of its bytes went.
 TEST(PrinterPort, AWriteTakenInPartTellsHowManyBytesWent) {
   struct Case {
