@@ -135,7 +135,7 @@ int program_entry(const std::vector<std::string>& args, std::istream& in, std::o
   pc::MachineOptions machine_options;
   machine_options.memory_kilobytes = o.memory_kilobytes;
   machine_options.printer_target = pc::printer_target(
-      o.printer_target, pc::printout_format_for(o.printer_target, o.printer_format));
+      o.printer_target, pc::printout_format_for(o.printer_target, o.printer_format), &err);
   machine_options.mute = o.mute;
   pc::Machine machine(*backend, std::move(machine_options));
   Program program(machine, out, *o.keypad, dictionary ? &*dictionary : nullptr);

@@ -447,6 +447,9 @@ ParseResult parse_options(const std::vector<std::string>& args) {
     if (!o.keyword) o.keyword = whole(arg);  // further arguments are ignored
   };
   for (;;) {
+    // The argument getopt_long is about to read: within a bundle of short options ("-TALL") it
+    // stays on it until its last letter, and only then moves on.
+    const int current = std::max(optind, 1);
     const int code = getopt_long(argc, argv.data(), letters.c_str(), table.data(), nullptr);
     if (code == -1) break;
     if (code == 1) {
@@ -456,7 +459,8 @@ ParseResult parse_options(const std::vector<std::string>& args) {
       continue;
     }
     if (code == '?') {
-      const std::string arg = optind >= 1 && optind <= argc ? copies[optind - 1] : "";
+      const int at = optind == current ? optind : optind - 1;
+      const std::string arg = at >= 1 && at < argc ? whole(argv[static_cast<std::size_t>(at)]) : "";
       return fail(refusal(arg, optopt));
     }
     if (code == ':') {

@@ -47,9 +47,13 @@ class IgnoreSigpipe {
 };
 
 // Writes everything to a descriptor opened without blocking, waiting at most until `deadline`
-// for the reader to make room. A stop signal (the only signals the program catches) ends the
-// wait at once: the program is about to end.
-bool write_all(int fd, const std::uint8_t* data, std::size_t size, Clock::time_point deadline) {
+// for the reader to make room; returns how many bytes went (all of them unless it failed). A
+// stop signal (the only signals the program catches) ends the wait at once: the program is about
+// to end.
+std::size_t write_all(int fd, std::span<const std::uint8_t> bytes, Clock::time_point deadline) {
+  const std::uint8_t* data = bytes.data();
+  std::size_t size = bytes.size();
+  const auto taken = [&] { return bytes.size() - size; };
   bool refused_when_ready = false;
   while (size > 0) {
     const ssize_t n = ::write(fd, data, size);
@@ -60,19 +64,19 @@ bool write_all(int fd, const std::uint8_t* data, std::size_t size, Clock::time_p
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return false;
+    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return taken();
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) return false;
+    if (left.count() <= 0) return taken();
     // Some printer devices always report room: a short rest keeps the retries from spinning.
     if (refused_when_ready) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     pollfd p{fd, POLLOUT, 0};
     const int ready = ::poll(&p, 1, static_cast<int>(std::min<std::int64_t>(left.count(), 100)));
-    if (ready < 0) return false;  // EINTR: a stop signal
-    if (ready > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return false;
+    if (ready < 0) return taken();  // EINTR: a stop signal
+    if (ready > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return taken();
     refused_when_ready = ready > 0;
   }
-  return true;
+  return taken();
 }
 
 bool set_nonblocking(int fd) {
@@ -216,15 +220,16 @@ std::uint8_t NamedTarget::status() {
   return kReady;
 }
 
-bool NamedTarget::write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds timeout) {
-  if (!open()) return false;
-  bool ok = false;
+std::size_t NamedTarget::write(std::span<const std::uint8_t> bytes,
+                               std::chrono::milliseconds timeout) {
+  if (!open()) return 0;
+  std::size_t taken = 0;
   {
     IgnoreSigpipe guard;
-    ok = write_all(fd_, bytes.data(), bytes.size(), Clock::now() + timeout);
+    taken = write_all(fd_, bytes, Clock::now() + timeout);
   }
-  if (!ok) close();
-  return ok;
+  if (taken < bytes.size()) close();
+  return taken;
 }
 
 }  // namespace pc

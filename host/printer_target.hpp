@@ -35,7 +35,8 @@ class NamedTarget final : public PrinterTarget {
   // For a file or a command, bit 3 is set when the target can be opened and written; for a
   // parallel port, it is the port's own status.
   std::uint8_t status() override;
-  bool write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds timeout) override;
+  std::size_t write(std::span<const std::uint8_t> bytes,
+                    std::chrono::milliseconds timeout) override;
   void break_off() override { close(); }
   // Closes the target. False when closing reported an error, or when the command has already
   // ended with a failure.

@@ -26,6 +26,8 @@ bool ends_with_ignoring_case(std::string_view text, std::string_view end) {
   return true;
 }
 
+constexpr std::uint8_t kReady = PrinterPort::kNoError | 0x10;  // no error, on line
+
 bool is_command(std::string_view target) {
   return !target.empty() && target.front() == '|';
 }
@@ -146,8 +148,8 @@ std::string Printout::document(std::string& error) {
 
 // ---- In front of the target: what end_job hands over -----------------------------------------
 
-PrintoutTarget::PrintoutTarget(std::string name, PrintoutFormat format)
-    : target_(std::move(name)), printout_(format) {}
+PrintoutTarget::PrintoutTarget(std::string name, PrintoutFormat format, std::ostream* messages)
+    : target_(std::move(name)), printout_(format), messages_(messages) {}
 
 PrintoutTarget::~PrintoutTarget() {
   // A job that the program did not end (the window closed while printing) still gives what was
@@ -164,13 +166,21 @@ std::uint8_t PrintoutTarget::status() {
     target_.last_job_failed();  // reaps the commands that have ended, as every status test does
     return new_file_status();
   }
+  if (target_.is_command()) {
+    // The command is started when the job's document is there to hand it, never for a
+    // document that could not be made: ready when there is a command to start.
+    target_.last_job_failed();  // reaps the commands that have ended
+    const std::string& name = target_.name();
+    return name.find_first_not_of(" \t", 1) == std::string::npos ? 0x00 : kReady;
+  }
   return target_.status();
 }
 
-bool PrintoutTarget::write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds timeout) {
+std::size_t PrintoutTarget::write(std::span<const std::uint8_t> bytes,
+                                  std::chrono::milliseconds timeout) {
   timeout_ = timeout;
   printout_.take(bytes);
-  return true;
+  return bytes.size();
 }
 
 bool PrintoutTarget::end_job(std::chrono::milliseconds timeout) {
@@ -184,12 +194,17 @@ bool PrintoutTarget::deliver(std::chrono::milliseconds timeout) {
   printout_error_.clear();
   if (printout_.empty()) return true;
   const std::string document = printout_.document(printout_error_);
-  if (!printout_error_.empty()) return false;
+  if (!printout_error_.empty()) {
+    if (messages_ != nullptr)
+      *messages_ << "keypadspell: the printout cannot be made: " << printout_error_ << std::endl;
+    return false;
+  }
   if (document.empty()) return true;
   if (new_files()) return write_new_file(target_.name(), document).has_value();
   // A device, a command or a text file takes the document as the raw bytes would go.
   return target_.write(
-      std::span(reinterpret_cast<const std::uint8_t*>(document.data()), document.size()), timeout);
+             std::span(reinterpret_cast<const std::uint8_t*>(document.data()), document.size()),
+             timeout) == document.size();
 }
 
 std::uint8_t PrintoutTarget::new_file_status() const {
@@ -203,9 +218,10 @@ std::uint8_t PrintoutTarget::new_file_status() const {
   return ::access(folder.c_str(), W_OK | X_OK) == 0 ? PrinterPort::kNoError | kOnLine : 0x00;
 }
 
-std::unique_ptr<PrinterTarget> printer_target(std::string name, PrintoutFormat format) {
+std::unique_ptr<PrinterTarget> printer_target(std::string name, PrintoutFormat format,
+                                              std::ostream* messages) {
   if (format == PrintoutFormat::Raw) return std::make_unique<NamedTarget>(std::move(name));
-  return std::make_unique<PrintoutTarget>(std::move(name), format);
+  return std::make_unique<PrintoutTarget>(std::move(name), format, messages);
 }
 
 }  // namespace pc

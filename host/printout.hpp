@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -73,7 +74,8 @@ class Printout {
 // text file takes the document as the raw bytes would have gone.
 class PrintoutTarget final : public PrinterTarget {
  public:
-  PrintoutTarget(std::string name, PrintoutFormat format);
+  // A document that cannot be made is told on `messages` (one line), when there are any.
+  PrintoutTarget(std::string name, PrintoutFormat format, std::ostream* messages = nullptr);
   ~PrintoutTarget() override;  // a job not ended still gives what was printed so far
   PrintoutTarget(const PrintoutTarget&) = delete;
   PrintoutTarget& operator=(const PrintoutTarget&) = delete;
@@ -83,7 +85,8 @@ class PrintoutTarget final : public PrinterTarget {
   const std::string& printout_error() const { return printout_error_; }
 
   std::uint8_t status() override;
-  bool write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds timeout) override;
+  std::size_t write(std::span<const std::uint8_t> bytes,
+                    std::chrono::milliseconds timeout) override;
   void break_off() override { target_.break_off(); }
   bool end_job(std::chrono::milliseconds timeout) override;
   std::optional<bool> last_job_failed() override { return target_.last_job_failed(); }
@@ -97,12 +100,15 @@ class PrintoutTarget final : public PrinterTarget {
   NamedTarget target_;
   Printout printout_;
   std::string printout_error_;
+  std::ostream* messages_;
   // The port's write timeout, as last given: a job left for the destructor is handed over with it.
   std::chrono::milliseconds timeout_ = PrinterPort::kWriteTimeout;
 };
 
 // The target the user named, with the printout its format asks for in front of it (none for raw).
+// Why a printout's document could not be made goes to `messages`.
 std::unique_ptr<PrinterTarget> printer_target(std::string name,
-                                              PrintoutFormat format = PrintoutFormat::Raw);
+                                              PrintoutFormat format = PrintoutFormat::Raw,
+                                              std::ostream* messages = nullptr);
 
 }  // namespace pc

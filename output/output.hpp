@@ -91,20 +91,25 @@ class Output {
   std::optional<std::string_view> send_report();
   // Sends one piece of the report; when its bytes did not all get through, puts the page, line
   // and result counts back as they were before it (for a command started again, on a new page)
-  // and returns false, so that Try Again sends it again.
+  // and returns false, so that Try Again sends it again: to the same printer from the first
+  // byte it did not take, to a command started again whole.
   bool sent_whole(const std::function<void()>& piece, bool page_end = false);
   void end_page();
   // Ends the job, shows the final message and waits for a key.
   void finish_report(std::string_view final_message);
   // Sends bytes to the printer unless a write of this line has failed already; a failure drops
-  // the rest of the line and makes the next readiness test show the not-ready dialog.
+  // the rest of the line and makes the next readiness test show the not-ready dialog. Bytes of
+  // a piece sent again that the printer took the first time are passed over.
   void send(std::string_view bytes);
 
   Session& s_;
   WorkScreen& work_;
   SaveIo system_io_;
-  bool write_failed_ = false;  // a printer write failed since the last readiness test
-  bool dialog_shown_ = false;  // the last wait_for_printer showed its dialog
+  bool write_failed_ = false;    // a printer write failed since the last readiness test
+  std::size_t resume_ = 0;       // bytes of the piece that failed that the printer took
+  std::size_t skip_ = 0;         // of those, the ones the piece under way has still to pass over
+  std::size_t piece_taken_ = 0;  // bytes of the piece under way that the printer has taken
+  bool dialog_shown_ = false;    // the last wait_for_printer showed its dialog
 };
 
 }  // namespace ks

@@ -1,6 +1,7 @@
 // The printed report: the result list in pages of 57 lines of nine, raw bytes to the printer,
 // with a progress window that counts the results sent and Esc to stop between two lines.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -51,7 +52,16 @@ int final_message_column(int count) {
 
 void Output::send(std::string_view bytes) {
   if (write_failed_) return;
-  if (!s_.machine.printer.write(bytes)) write_failed_ = true;
+  // A piece sent again after Try Again: what the printer took the first time does not go twice.
+  const std::size_t skipped = std::min(skip_, bytes.size());
+  skip_ -= skipped;
+  piece_taken_ += skipped;
+  bytes.remove_prefix(skipped);
+  if (bytes.empty()) return;
+  pc::PrinterPort& printer = s_.machine.printer;
+  const bool ok = printer.write(bytes);
+  piece_taken_ += printer.last_taken();
+  if (!ok) write_failed_ = true;
 }
 
 void Output::print_page_header() {
@@ -100,6 +110,7 @@ void Output::print_list() {
 
   tk::Toolkit& tk = s_.toolkit;
   write_failed_ = false;
+  resume_ = 0;
   page_number = 1;
   page_line_count = 1;
   report_index = 0;
@@ -122,15 +133,23 @@ void Output::end_page() {
 
 bool Output::sent_whole(const std::function<void()>& piece, bool page_end) {
   const std::int16_t page = page_number, line = page_line_count, index = report_index;
+  skip_ = resume_;
+  piece_taken_ = 0;
   piece();
+  skip_ = 0;
+  resume_ = 0;
   if (!write_failed_) return true;
   page_number = page;
   page_line_count = line;
   report_index = index;
   if (s_.machine.printer.is_command()) {
-    // The old job is over: its page is not ended, the new one starts on a page of its own.
+    // The old job is over: its page is not ended, the new one starts on a page of its own and
+    // gets the piece whole.
     if (page_end) ++page_number;
     page_line_count = 1;
+  } else {
+    // The same printer: the piece goes on from the first byte it did not take.
+    resume_ = piece_taken_;
   }
   return false;
 }
@@ -139,8 +158,9 @@ std::optional<std::string_view> Output::send_report() {
   pc::Machine& m = s_.machine;
   // What the report goes out in: the page end (rule and FF), the page header with its rule, one
   // result line, the closing rule and FF. A piece whose bytes did not all reach the printer is
-  // sent again whole after Try Again, so nothing is lost; a command started again for Try Again
-  // gets a new job, which begins with the page header.
+  // sent again after Try Again from the first byte the printer did not take, so nothing is lost
+  // and nothing goes twice; a command started again for Try Again gets a new job, which begins
+  // with the page header, then the piece whole.
   bool closing = false;  // the list is finished: the closing rule and FF are still to go
   for (;;) {
     if (wait_for_printer() == PrinterWait::Cancelled) {
@@ -155,6 +175,7 @@ std::optional<std::string_view> Output::send_report() {
     if (page_line_count == 1 && !sent_whole([&] { print_page_header(); })) continue;
     if (!closing) {
       if (m.key_test() && m.bios_read_key() == pc::bios::Esc) {
+        resume_ = 0;  // the piece that failed is given up
         send(kFormFeed);
         return kAbortingMessage;
       }

@@ -1,10 +1,15 @@
 // The save file's bytes, and writing them so that a failure never loses the file that was there.
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 
@@ -86,19 +91,109 @@ std::string temporary_name(const std::filesystem::path& target, unsigned attempt
   return (folder.empty() ? std::filesystem::path(base) : folder / base).string();
 }
 
+// A FIFO whose reader goes away must show up as a failed write, never as a signal that ends
+// the program.
+class IgnoreSigpipe {
+ public:
+  IgnoreSigpipe() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    restore_ = ::sigaction(SIGPIPE, &ignore, &old_) == 0;
+  }
+  ~IgnoreSigpipe() {
+    if (restore_) ::sigaction(SIGPIPE, &old_, nullptr);
+  }
+  IgnoreSigpipe(const IgnoreSigpipe&) = delete;
+  IgnoreSigpipe& operator=(const IgnoreSigpipe&) = delete;
+
+ private:
+  struct sigaction old_ {};
+  bool restore_ = false;
+};
+
+// Writes everything to a device or a FIFO opened without blocking, waiting at most the
+// io's write timeout for its reader to make room. A stop signal (the program catches no other)
+// interrupts the wait and ends it: the program is about to end, and a reader that never reads
+// must not hold it.
+bool write_waiting(SaveIo& io, int fd, std::string_view bytes) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + io.write_timeout;
+  while (!bytes.empty()) {
+    const ssize_t n = io.write(fd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return false;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return false;
+    pollfd p{fd, POLLOUT, 0};
+    const int ready = ::poll(&p, 1, static_cast<int>(std::min<std::int64_t>(left.count(), 100)));
+    if (ready < 0) return false;  // EINTR: a stop signal
+    if (ready > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return false;
+  }
+  return true;
+}
+
 // A device or a FIFO (a printer, /dev/null): there is nothing to replace, the bytes go straight
-// to it. O_NONBLOCK keeps a FIFO without a reader from hanging the program.
+// to it. O_NONBLOCK keeps a FIFO without a reader from hanging the open, and stays, so that a
+// reader that stops reading cannot hold a write for good.
 SaveOutcome write_directly(const std::string& target, std::string_view content, SaveIo& io) {
   const int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return SaveOutcome::CantOpen;
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
-    ::close(fd);
-    return SaveOutcome::CantOpen;
+  bool written = false;
+  {
+    IgnoreSigpipe guard;
+    written = write_waiting(io, fd, content);
   }
-  const bool written = write_all(io, fd, content);
   const bool closed = io.close(fd) == 0;
   return written && closed ? SaveOutcome::Saved : SaveOutcome::CantWrite;
+}
+
+// Gives the new copy the extended attributes of the file it replaces (a POSIX ACL is one), so
+// the rename does not drop them. A file system that has none is no reason to fail; false when
+// one of them could not be kept, and then the file is better written where it is.
+bool copy_attributes(const std::string& from, int to) {
+  const auto unsupported = [](int error) { return error == ENOTSUP || error == ENOSYS; };
+  std::string names;
+  for (;;) {
+    const ssize_t size = ::listxattr(from.c_str(), nullptr, 0);
+    if (size < 0) return unsupported(errno);
+    if (size == 0) return true;
+    names.resize(static_cast<std::size_t>(size));
+    const ssize_t got = ::listxattr(from.c_str(), names.data(), names.size());
+    if (got >= 0) {
+      names.resize(static_cast<std::size_t>(got));
+      break;
+    }
+    if (errno != ERANGE) return unsupported(errno);  // ERANGE: one was added meanwhile
+  }
+  std::string value;
+  for (std::size_t at = 0; at < names.size();) {
+    const std::string name = names.c_str() + at;
+    at += name.size() + 1;
+    if (name.empty()) continue;
+    ssize_t size = 0;
+    for (;;) {
+      size = ::getxattr(from.c_str(), name.c_str(), nullptr, 0);
+      if (size < 0) break;
+      value.resize(static_cast<std::size_t>(size));
+      size = ::getxattr(from.c_str(), name.c_str(), value.data(), value.size());
+      if (size >= 0 || errno != ERANGE) break;
+    }
+    if (size < 0) {
+      if (errno == ENODATA) continue;  // removed meanwhile
+      return false;
+    }
+    if (::fsetxattr(to, name.c_str(), value.data(), static_cast<std::size_t>(size), 0) != 0) {
+      if (unsupported(errno)) return true;  // the new copy's file system has none
+      return false;
+    }
+  }
+  return true;
 }
 
 // The disk (or the user's quota) is full: a second copy cannot be made, the file itself may
@@ -279,6 +374,7 @@ SaveOutcome write_save_file(const std::string& name, std::string_view content, S
     // old owner or group, the file is written where it is, so it keeps them.
     if (::fchmod(fd, st.st_mode & 07777) != 0) return give_up(true, true);
     if (::fchown(fd, st.st_uid, st.st_gid) != 0) return give_up(true, true);
+    if (!copy_attributes(target, fd)) return give_up(true, true);
   }
   if (!write_all(io, fd, content)) return give_up(true, out_of_room(errno));
   if (io.fsync(fd) != 0) return give_up(true, out_of_room(errno));

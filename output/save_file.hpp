@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,6 +26,9 @@ class SaveIo {
   virtual ssize_t write(int fd, const void* data, std::size_t size);
   virtual int fsync(int fd);
   virtual int close(int fd);
+
+  // How long a write to a device or a FIFO waits for its reader to make room, as the printer's.
+  std::chrono::milliseconds write_timeout{5000};
 };
 
 enum class SaveOutcome : std::uint8_t {
@@ -44,7 +48,8 @@ std::string compose_save_file(const Engine& engine);
 // folder is not writable, the disk has room for one copy only, it has other hard links, or the
 // copy could not keep its owner) the file is rewritten in place, its previous content kept in
 // memory and written back if the new one cannot be stored whole. Either way the file keeps its
-// owner, group, permissions and links. A device or a FIFO is written directly.
+// owner, group, permissions, extended attributes (and so its ACL) and links. A device or a FIFO
+// is written directly, waiting a bounded time for room.
 SaveOutcome write_save_file(const std::string& name, std::string_view content, SaveIo& io);
 
 // The name typed in the 14 name positions of the field: its trailing blanks dropped, its code

@@ -9,7 +9,7 @@ namespace {
 class NothingAttached final : public PrinterTarget {
  public:
   std::uint8_t status() override { return 0x00; }
-  bool write(std::span<const std::uint8_t>, std::chrono::milliseconds) override { return false; }
+  std::size_t write(std::span<const std::uint8_t>, std::chrono::milliseconds) override { return 0; }
   void break_off() override {}
   bool end_job(std::chrono::milliseconds) override { return true; }
   std::optional<bool> last_job_failed() override { return std::nullopt; }
@@ -23,15 +23,18 @@ PrinterPort::PrinterPort(std::unique_ptr<PrinterTarget> target)
 
 bool PrinterPort::write(std::span<const std::uint8_t> bytes) {
   if (fail_beyond_ && written_ + bytes.size() > *fail_beyond_) {
+    // The paper runs out within this write: what fits goes, the rest does not.
+    const std::size_t room = *fail_beyond_ > written_ ? *fail_beyond_ - written_ : 0;
+    last_taken_ = room > 0 ? target_->write(bytes.first(room), write_timeout_) : 0;
+    written_ += last_taken_;
     job_failed_ = true;
     target_->break_off();
     return false;
   }
-  const bool ok = target_->write(bytes, write_timeout_);
-  if (ok)
-    written_ += bytes.size();
-  else
-    job_failed_ = true;
+  last_taken_ = target_->write(bytes, write_timeout_);
+  written_ += last_taken_;
+  const bool ok = last_taken_ == bytes.size();
+  if (!ok) job_failed_ = true;
   return ok;
 }
 

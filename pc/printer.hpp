@@ -26,10 +26,11 @@ class PrinterTarget {
 
   // The status register: bit 3 (PrinterPort::kNoError) set when the target can take bytes.
   virtual std::uint8_t status() = 0;
-  // Takes all the bytes, waiting at most `timeout` for room; false when they could not all be
-  // taken, and then the target is let go (the next status test tries to open it again, and a
-  // command's job ends).
-  virtual bool write(std::span<const std::uint8_t> bytes, std::chrono::milliseconds timeout) = 0;
+  // Takes the bytes, waiting at most `timeout` for room, and tells how many of them it took
+  // (from the first on). Fewer than all means the write failed: the target is let go (the next
+  // status test tries to open it again, and a command's job ends).
+  virtual std::size_t write(std::span<const std::uint8_t> bytes,
+                            std::chrono::milliseconds timeout) = 0;
   // The port refused a write itself (a test's printer out of paper): the target is let go as
   // after a failed write of its own.
   virtual void break_off() = 0;
@@ -63,8 +64,10 @@ class PrinterPort {
 
   // Sends bytes; false when they could not all be written within the write timeout (the target
   // is then let go, so the next status test tries to open it again, and a command's job ends).
+  // last_taken() tells how many of them, from the first, the target took all the same.
   bool write(std::span<const std::uint8_t> bytes);
   bool write(std::string_view text);
+  std::size_t last_taken() const { return last_taken_; }
 
   // Ends a job. Returns false when the target reported an error then, when a write of this job
   // failed, or when the command has already ended with a failure; a command still running counts
@@ -77,15 +80,16 @@ class PrinterPort {
   std::optional<bool> last_job_failed() { return target_->last_job_failed(); }
 
   // Test hooks. A printer that runs out of paper: a write that would take the bytes written so
-  // far past `limit` fails and writes nothing (std::nullopt takes the fault away). A shorter
-  // write timeout.
+  // far past `limit` gives the target the bytes up to the limit, then fails (std::nullopt takes
+  // the fault away). A shorter write timeout.
   void fail_beyond(std::optional<std::size_t> limit) { fail_beyond_ = limit; }
   void set_write_timeout(std::chrono::milliseconds timeout) { write_timeout_ = timeout; }
 
  private:
   std::unique_ptr<PrinterTarget> target_;
-  bool job_failed_ = false;  // a write since the last end_job failed
-  std::size_t written_ = 0;  // bytes written, for fail_beyond
+  bool job_failed_ = false;     // a write since the last end_job failed
+  std::size_t written_ = 0;     // bytes written, for fail_beyond
+  std::size_t last_taken_ = 0;  // bytes of the last write that the target took
   std::optional<std::size_t> fail_beyond_;
   std::chrono::milliseconds write_timeout_ = kWriteTimeout;
 };

@@ -301,6 +301,10 @@ TEST(CommandLineTest, DashArgumentsThatAreNoOptionsAreUsageErrors) {
   const Case cases[] = {
       {{"-x"}, "keypadspell: unknown option '-x'; see keypadspell --help\n"},
       {{"TALLPINE", "-q"}, "keypadspell: unknown option '-q'; see keypadspell --help\n"},
+      // The letter is named as typed, also in the middle of a bundle after other options.
+      {{"--headless", "-TALLPINE", "--script=s.txt"},
+       "keypadspell: unknown option '-T'; see keypadspell --help\n"},
+      {{"--mute", "-xq"}, "keypadspell: unknown option '-x'; see keypadspell --help\n"},
       {{"-"}, "keypadspell: '-' is not an option; see keypadspell --help\n"},
       {{"--frobnicate=1"}, "keypadspell: unknown option '--frobnicate'; see keypadspell --help\n"},
       {{"--to"}, "keypadspell: option '--to' is ambiguous: --to-words, --to-number\n"},

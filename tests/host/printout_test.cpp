@@ -4,8 +4,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -214,6 +216,47 @@ TEST(Printout, APdfTargetIsNeverOverwrittenNorMadeByTheReadinessTest) {
   PrinterPort missing(printer_target((folder / "no" / "report.pdf").string(), PrintoutFormat::Pdf));
   EXPECT_EQ(missing.status() & PrinterPort::kNoError, 0);
   EXPECT_FALSE(fs::exists(folder / "no"));
+}
+
+// A PDF that cannot be made (fontconfig finds no font): the report ends "Failed!", the reason is
+// told on standard error once, and neither a command nor a file gets an empty document. The
+// program runs in a process of its own, started with a configuration without fonts, since
+// fontconfig reads its configuration once a process.
+TEST(Printout, APdfThatCannotBeMadeIsToldOnceAndGoesNowhere) {
+  if (const char* child = std::getenv("KEYPADSPELL_PRINTOUT_CHILD")) {
+    const std::vector<std::string> args = {"--headless", "--script=print.txt",
+                                           std::string("--printer=") + child,
+                                           "--printer-format=pdf"};
+    std::ostringstream out, err;
+    const int status = ks::program_entry(args, out, err);
+    std::cout << "status " << status << "\n" << err.str();
+    return;
+  }
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  ASSERT_FALSE(ec);
+  for (const std::string target : {"|touch started; cat > piped.pdf", "report.pdf"}) {
+    SCOPED_TRACE(target);
+    Folder folder;
+    std::ofstream(folder / "empty.conf") << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+    std::ofstream(folder / "print.txt")
+        << "key Enter\ntype 4247288\nkey Enter\nkey F4\nkey Enter\n";
+    const std::string output = command_output(
+        "cd '" + folder.path().string() +
+        "' && FONTCONFIG_FILE=\"$PWD/empty.conf\" "
+        "KEYPADSPELL_PRINTOUT_CHILD='" +
+        target + "' '" + self.string() +
+        "' --gtest_filter=Printout.APdfThatCannotBeMadeIsToldOnceAndGoesNowhere 2>&1");
+    const std::size_t at = output.find("status 0\n");
+    ASSERT_NE(at, std::string::npos) << output;
+    const std::string err = output.substr(at + 9, output.find('\n', at + 9) + 1 - (at + 9));
+    EXPECT_EQ(err.rfind("keypadspell: the printout cannot be made: no monospace font found", 0), 0u)
+        << err;
+    EXPECT_EQ(output.find("keypadspell:", at + 9 + err.size()), std::string::npos) << output;
+    EXPECT_FALSE(fs::exists(folder / "started"));
+    EXPECT_FALSE(fs::exists(folder / "piped.pdf"));
+    EXPECT_FALSE(fs::exists(folder / "report.pdf"));
+  }
 }
 
 // Waits (in the test, never in the program) until the command of the last job has ended.

@@ -323,15 +323,12 @@ TEST(PrinterPipe, AReaderThatStopsReadingBringsTheDialogAndLosesNothing) {
   ::close(reader);
   EXPECT_TRUE(shows(run.shots.at("dialog"), "Printer Not Ready"));
   EXPECT_NE(progress_line(run.shots.at("end")).find(".  Finished! Press a key"), std::string::npos);
-  // The reader has the report up to the result that did not fit, then the report again from
-  // the first result of that line (the 48th of page 1: 156 bytes of header, 82 a line).
-  const std::string report = full_report();
-  const std::size_t line = 156 + 47 * 82;
-  const std::size_t fitted = 4096 - filler.size() - line;  // whole results of 9 bytes
-  const std::size_t stop = line + fitted / 9 * 9;
+  // The FIFO filled within a result line (the 48th of page 1); the rest of it came from the
+  // result that did not fit, so the reader has the report once, nothing of it twice.
   ASSERT_EQ(got.substr(0, filler.size()), filler);
-  EXPECT_TRUE(got.substr(filler.size()) == report.substr(0, stop) + report.substr(line))
-      << "the reader's bytes are not the report with its failed line sent again";
+  EXPECT_TRUE(got.substr(filler.size()) == full_report())
+      << "the reader has " << got.size() - filler.size() << " bytes of the report, not "
+      << full_report().size();
 }
 
 // A printer pipe whose reader goes away in the middle of the report. The pipe is made one page
@@ -398,13 +395,13 @@ TEST(PrinterPipe, BrokenPipeShowsTheDialogAndTryAgainSendsTheFailedLineAgain) {
   EXPECT_EQ(cells(end, k8x14, 3, 21, 3), "╔══");
   EXPECT_EQ(cells(end, k8x14, 70, 23, 1), "╝");
   EXPECT_GT(taken_by_first, 0);
-  // The second reader got the report from the start of the line that failed to its end: the
-  // failed line was sent again whole, from its first result, so nothing was lost.
+  // The second reader got the report from the first byte that did not reach the pipe (those the
+  // first reader left in it are lost with it): here the start of a result line.
   const std::string report = full_report();
   ASSERT_FALSE(rest.empty());
   const std::size_t start = report.size() - rest.size();
   EXPECT_EQ(report.substr(start), rest);
-  EXPECT_LE(start, static_cast<std::size_t>(taken_by_first.load()));
+  EXPECT_EQ(start, static_cast<std::size_t>(taken_by_first.load()));
   EXPECT_LT(static_cast<std::size_t>(taken_by_first.load()) - start, 82u);
   // Page 1: the 156-byte header and rule, then result lines of 82 bytes.
   ASSERT_GT(start, 156u);
@@ -412,26 +409,48 @@ TEST(PrinterPipe, BrokenPipeShowsTheDialogAndTryAgainSendsTheFailedLineAgain) {
   EXPECT_EQ(report.substr(start, 7), words_of_twos(static_cast<int>((start - 156) / 82 * 9), 7));
 }
 
-// A printer that fails at a given byte: the dialog comes before the next line, and Try Again
-// sends what failed again whole, so nothing is lost: the page header with its rule, or the
-// report's closing rule and form feed.
-TEST(PrinterFault, TryAgainSendsTheFailedHeaderLineOrClosingRuleAgainWhole) {
+// A printer that takes some of a write and then fails, at the start, in the middle and at the
+// end of each kind of piece: the dialog comes before the next piece, and Try Again goes on from
+// the first byte the printer did not take, so the printer gets the report once, every byte of
+// it, and "Finished!".
+TEST(PrinterFault, TryAgainGoesOnFromTheFirstByteThatDidNotGoOut) {
   const std::string header = page_header("2      ", 3, 1);
-  const std::string results = "A        B        C        \n\r";
+  const std::string short_report = header + "A        B        C        \n\r" + kRule + "\f";
+  const std::string long_report = full_report();
+  const std::size_t long_header = page_header("2222222", 2187, 1).size();
+  const std::size_t page_end = long_header + 57 * 82;  // the rule and FF that end page 1
   struct Case {
-    std::size_t limit;    // bytes the printer takes before it fails
-    std::string printed;  // what reaches the printer file
+    bool long_list;
+    std::size_t limit;  // bytes the printer takes before it fails
   };
   const Case cases[] = {
-      // The header line goes, its rule does not: the header and its rule come again.
-      {header.size() - kRule.size(),
-       header.substr(0, header.size() - kRule.size()) + header + results + kRule + "\f"},
-      // A result line fails after its first result: it comes again from its first result.
-      {header.size() + 10, header + results.substr(0, 9) + results + kRule + "\f"},
-      // Everything up to the closing rule goes; the rule and FF are sent again.
-      {header.size() + results.size(), header + results + kRule + "\f"},
+      // The page header and its rule.
+      {false, 0},
+      {false, 30},
+      {false, header.size() - kRule.size()},
+      {false, header.size() - 40},
+      {false, header.size() - 1},
+      // A result line: its first result, within a result, its line end.
+      {false, header.size()},
+      {false, header.size() + 13},
+      {false, header.size() + 28},
+      // The closing rule and form feed.
+      {false, short_report.size() - 81},
+      {false, short_report.size() - 40},
+      {false, short_report.size() - 1},
+      // The end of a page and the header of the next.
+      {true, page_end},
+      {true, page_end + 40},
+      {true, page_end + 80},
+      {true, page_end + 81},
+      {true, page_end + 81 + 100},
+      // A result line in the middle of the report, the last one and the closing rule.
+      {true, 934},
+      {true, long_report.size() - 82 - 5},
+      {true, long_report.size() - 3},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << (c.long_list ? "2222222" : "2") << " at " << c.limit);
     WorkFolder folder;
     SessionOptions options;
     bool armed = false, cleared = false;
@@ -441,11 +460,15 @@ TEST(PrinterFault, TryAgainSendsTheFailedHeaderLineOrClosingRuleAgainWhole) {
         m.printer.fail_beyond(std::nullopt), cleared = true;
     };
     const ks::testing::Run run =
-        run_script(kEntry2 + "key F4\nshot dialog\nkey Enter\nshot end\nkey Enter\n", options);
-    EXPECT_TRUE(shows(run.shots.at("dialog"), "Printer Not Ready")) << c.limit;
-    EXPECT_EQ(progress_line(run.shots.at("end")).substr(33, 24), ".  Finished! Press a key")
-        << c.limit;
-    EXPECT_EQ(run.printed, c.printed) << c.limit;
+        run_script((c.long_list ? kEntry2222222 : kEntry2) +
+                       "key F4\nshot dialog\nkey Enter\nshot end\nkey Enter\n",
+                   options);
+    EXPECT_TRUE(shows(run.shots.at("dialog"), "Printer Not Ready"));
+    EXPECT_NE(progress_line(run.shots.at("end")).find(".  Finished! Press a key"),
+              std::string::npos);
+    EXPECT_TRUE(run.printed == (c.long_list ? long_report : short_report))
+        << "the printer has " << run.printed.size() << " bytes, not the report's "
+        << (c.long_list ? long_report : short_report).size();
   }
 }
 

@@ -4,15 +4,25 @@
 #include <sys/fsuid.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <sstream>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "host/stop_signals.hpp"
 #include "output/output.hpp"
 #include "tests/output/harness.hpp"
 #include "tests/support/session.hpp"
@@ -151,6 +161,29 @@ TEST_F(SaveTarget, ExistingFileIsReplacedAndKeepsItsPermissions) {
   EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"LIST.TXT"});
 }
 
+// Extended attributes (an ACL is one) stay with the file that a save replaces.
+TEST_F(SaveTarget, ExistingFileKeepsItsExtendedAttributes) {
+  write_file("LIST.TXT", "old");
+  const std::vector<std::pair<std::string, std::string>> attributes = {
+      {"user.comment", "the phone list"},
+      {"user.empty", ""},
+      {"user.bytes", std::string(300, '\x01')}};
+  for (const auto& [name, value] : attributes) {
+    if (::setxattr("LIST.TXT", name.c_str(), value.data(), value.size(), 0) != 0)
+      GTEST_SKIP() << "this file system refuses user attributes: " << std::strerror(errno);
+  }
+  EXPECT_EQ(write_save_file("LIST.TXT", content, io), SaveOutcome::Saved);
+  EXPECT_EQ(read_file("LIST.TXT"), content);
+  EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"LIST.TXT"});
+  for (const auto& [name, value] : attributes) {
+    std::string got(1024, '\0');
+    const ssize_t n = ::getxattr("LIST.TXT", name.c_str(), got.data(), got.size());
+    ASSERT_GE(n, 0) << name << ": " << std::strerror(errno);
+    got.resize(static_cast<std::size_t>(n));
+    EXPECT_EQ(got, value) << name;
+  }
+}
+
 TEST_F(SaveTarget, SymbolicLinksAreFollowedToTheFileTheyName) {
   fs::create_directory("real");
   write_file("real/list.txt", "old");
@@ -285,6 +318,72 @@ TEST_F(SaveTarget, DevicesAreWrittenDirectlyAndAFullOneIsAFailedWrite) {
   EXPECT_TRUE(S_ISCHR(st.st_mode));
   fs::create_symlink("/dev/full", "FULL.TXT");
   EXPECT_EQ(write_save_file("FULL.TXT", content, io), SaveOutcome::CantWrite);
+}
+
+// A FIFO whose reader never reads: the save waits a bounded time for room, or until a stop
+// signal comes, and then is a failed write; a reader that reads gets every byte.
+TEST_F(SaveTarget, AFifoThatIsNotReadFailsTheSaveInTimeOrAtAStopSignal) {
+  ASSERT_EQ(::mkfifo("LIST.TXT", 0600), 0);
+  const std::string big(16384 * 9 + 256, 'x');  // far more than a pipe holds
+  struct Case {
+    const char* what;
+    std::chrono::milliseconds timeout;
+    bool signal;
+  };
+  for (const Case& c : {Case{"the time runs out", std::chrono::milliseconds(200), false},
+                        Case{"SIGINT", std::chrono::hours(1), true}}) {
+    SCOPED_TRACE(c.what);
+    const int reader = ::open("LIST.TXT", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    pc::StopSignals stop;
+    io.write_timeout = c.timeout;
+    std::atomic<bool> done = false;
+    const pthread_t saver = ::pthread_self();
+    std::thread signaller([&] {
+      // Again and again, so that one of them comes while the save waits.
+      while (c.signal && !done) {
+        ::pthread_kill(saver, SIGINT);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    });
+    EXPECT_EQ(write_save_file("LIST.TXT", big, io), SaveOutcome::CantWrite);
+    done = true;
+    signaller.join();
+    ::close(reader);
+  }
+
+  // The reader goes away just before the first write: a failed write, not SIGPIPE.
+  struct ReaderLeaves : SaveIo {
+    int reader = -1;
+    ssize_t write(int fd, const void* data, std::size_t size) override {
+      if (reader >= 0) ::close(std::exchange(reader, -1));
+      return SaveIo::write(fd, data, size);
+    }
+  } leaving;
+  leaving.reader = ::open("LIST.TXT", O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(leaving.reader, 0);
+  EXPECT_EQ(write_save_file("LIST.TXT", big, leaving), SaveOutcome::CantWrite);
+
+  io.write_timeout = std::chrono::seconds(5);
+  std::string got;
+  std::thread reader([&] {
+    const int fd = ::open("LIST.TXT", O_RDONLY | O_CLOEXEC);
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+      got.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+  });
+  // The save opens the FIFO once the reader has it open.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  SaveOutcome outcome = SaveOutcome::CantOpen;
+  for (int tries = 0; tries < 200 && outcome == SaveOutcome::CantOpen; ++tries) {
+    outcome = write_save_file("LIST.TXT", big, io);
+    if (outcome == SaveOutcome::CantOpen)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(outcome, SaveOutcome::Saved);
+  reader.join();
+  EXPECT_EQ(got.size(), big.size());
 }
 
 // Where no second copy can be made beside the file, the file itself is rewritten: a writable
