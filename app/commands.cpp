@@ -97,7 +97,8 @@ class Converter {
     if (whole_number) {
       spelled = number_of_spelling(keypad, word, error);
       if (!spelled) {
-        error = "--to-number: " + error + " (or a word of 1 to 7 characters)";
+        error = "--to-number: " + pc::escaped_for_message(error, 200) +
+                " (or a word of 1 to 7 characters)";
         return std::nullopt;
       }
     }
@@ -112,7 +113,7 @@ class Converter {
   std::optional<Answer> spellings_of(const std::string& input, std::string& error) {
     const auto number = parse_typed_number(input, error);
     if (!number) {
-      error = "--spell: " + error;
+      error = "--spell: " + pc::escaped_for_message(error, 200);
       return std::nullopt;
     }
     // All of them (0) is as many as kMaxSpellings at the most.

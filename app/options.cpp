@@ -90,7 +90,8 @@ constexpr OptionRow kOptions[] = {
      [](Options& o, ParseState&, const std::string& v, const OptionRow&) -> std::string {
        if (v != "-") {
          std::string error;
-         if (!parse_typed_number(v, error)) return "--spell: " + error;
+         if (!parse_typed_number(v, error))
+           return "--spell: " + pc::escaped_for_message(error, 200);
        }
        o.spell = v;
        return {};

@@ -147,23 +147,35 @@ std::vector<std::uint8_t> mark_words(const Dictionary& dictionary, const ResultL
   return marks;
 }
 
+namespace {
+
+// The character at `i` as typed: a whole UTF-8 sequence where one begins there, else the byte.
+// Messages quote it raw; the program escapes what it shows of them in one place.
+std::string_view character_at(std::string_view text, std::size_t i) {
+  const unsigned char lead = static_cast<unsigned char>(text[i]);
+  const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  std::size_t end = i + 1;
+  while (end < text.size() && end < i + length &&
+         (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+    ++end;
+  return text.substr(i, end - i);
+}
+
+}  // namespace
+
 std::optional<TypedNumber> parse_typed_number(std::string_view text, std::string& error) {
   TypedNumber n;
   n.gaps.emplace_back();
-  for (char c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     if (c >= '0' && c <= '9') {
       n.digits += c;
       n.gaps.emplace_back();
     } else if (std::strchr("-.()+ ", c) != nullptr && c != '\0') {
       n.gaps.back() += c;
     } else {
-      // Shown as a \xNN escape unless it is printable ASCII, so that the message stays valid
-      // UTF-8 whatever was typed.
-      char shown[8];
-      const unsigned char u = static_cast<unsigned char>(c);
-      std::snprintf(shown, sizeof shown, u >= 0x20 && u < 0x7F ? "%c" : "\\x%02X", u);
       error.assign(1, '\'');
-      error += shown;
+      error += character_at(text, i);
       error += "' is not allowed in a number; use 1 to 15 digits, with - . ( ) + or blanks between";
       return std::nullopt;
     }
@@ -189,7 +201,8 @@ std::optional<std::string> number_of_spelling(const Keypad& keypad, std::string_
   // The digits and letters, and the separators before each of them and after the last.
   std::string symbols;
   std::vector<std::string> gaps(1);
-  for (const char c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
     if ((c >= '0' && c <= '9') || is_letter(upper)) {
       symbols += upper;
@@ -197,12 +210,11 @@ std::optional<std::string> number_of_spelling(const Keypad& keypad, std::string_
     } else if (c != '\0' && std::strchr("-.()+ ", c) != nullptr) {
       gaps.back() += c;
     } else {
-      char shown[8];
-      const unsigned char u = static_cast<unsigned char>(c);
-      std::snprintf(shown, sizeof shown, u >= 0x20 && u < 0x7F ? "%c" : "\\x%02X", u);
-      error = std::string("'") + shown +
-              "' is not allowed in a spelled number; use up to 15 digits and letters, with - . ( "
-              ") + or blanks between";
+      error.assign(1, '\'');
+      error += character_at(text, i);
+      error +=
+          "' is not allowed in a spelled number; use up to 15 digits and letters, with - . ( ) + "
+          "or blanks between";
       return std::nullopt;
     }
   }

@@ -30,7 +30,7 @@ struct TypedNumber {
   std::vector<std::string> gaps;
 };
 // 1 to 15 digits, with "-", ".", "(", ")", "+" and blanks allowed between them; nullopt with
-// `error` saying what is wrong otherwise.
+// `error` saying what is wrong otherwise (quoting the character as typed: escape it to show it).
 std::optional<TypedNumber> parse_typed_number(std::string_view text, std::string& error);
 
 // A spelled number back to its digits: up to 15 digits and letters with the separators of a

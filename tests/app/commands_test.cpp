@@ -174,6 +174,9 @@ TEST_F(CommandsTest, BadNumbersOptionsAndDictionariesEachHaveTheirStatus) {
   };
   const Case cases[] = {
       {{"--spell=12x4", dictionary()}, kUsageError, "'x' is not allowed"},
+      // The whole character, as --to-words names it; a byte that is none, escaped.
+      {{"--spell=\xD9\xA1", dictionary()}, kUsageError, "'\xD9\xA1' is not allowed"},
+      {{"--spell=1\xFF", dictionary()}, kUsageError, "'\\xFF' is not allowed"},
       {{"--spell=1234567890123456", dictionary()}, kUsageError, "16 digits"},
       {{"--spell=228", "--limit=-1", dictionary()}, kUsageError, "--limit"},
       {{"--spell=228", "--format=xml"}, kUsageError, "--format"},
