@@ -63,8 +63,8 @@ class HeadlessBackend : public Backend {
   HeadlessBackend(std::vector<ScriptEvent> script, AdapterType adapter = AdapterType::VGA,
                   std::string shots_dir = "");
 
-  // SIGINT, SIGTERM and SIGHUP end the run as the window's close does, at the next wait (the program
-  // run from the command line asks for this; tests run many back ends in one process).
+  // SIGINT, SIGTERM and SIGHUP end the run as the window's close does, at the next wait (the
+  // program run from the command line asks for this; tests run many back ends in one process).
   void catch_stop_signals();
 
   AdapterType detect_adapter() override { return adapter_; }
