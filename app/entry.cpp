@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "app/commands.hpp"
 #include "app/desktop.hpp"
@@ -23,6 +25,28 @@
 
 namespace ks {
 namespace {
+
+// The documents folder, as xdg-user-dir DOCUMENTS gives it (from user-dirs.dirs), where it
+// exists; else the home folder; else the current one.
+std::filesystem::path documents_folder() {
+  namespace fs = std::filesystem;
+  const char* home_env = std::getenv("HOME");
+  const fs::path home = home_env != nullptr && *home_env == '/' ? fs::path(home_env) : fs::path();
+  const char* config_env = std::getenv("XDG_CONFIG_HOME");
+  const fs::path config =
+      config_env != nullptr && *config_env == '/' ? fs::path(config_env) : home / ".config";
+  std::ifstream dirs(config / "user-dirs.dirs");
+  for (std::string line; std::getline(dirs, line);) {
+    // XDG_DOCUMENTS_DIR="$HOME/Documents"
+    constexpr std::string_view kKey = "XDG_DOCUMENTS_DIR=\"";
+    if (!line.starts_with(kKey) || !line.ends_with('"')) continue;
+    std::string value = line.substr(kKey.size(), line.size() - kKey.size() - 1);
+    if (value.starts_with("$HOME")) value = home.string() + value.substr(5);
+    std::error_code ec;
+    if (value.starts_with('/') && fs::is_directory(value, ec)) return value;
+  }
+  return home.empty() ? fs::path(".") : home;
+}
 
 std::unique_ptr<pc::Backend> make_backend(const Options& o, std::ostream& err) {
   if (!o.headless) {
@@ -134,8 +158,15 @@ int program_entry(const std::vector<std::string>& args, std::istream& in, std::o
   }
   pc::MachineOptions machine_options;
   machine_options.memory_kilobytes = o.memory_kilobytes;
-  machine_options.printer_target = pc::printer_target(
-      o.printer_target, pc::printout_format_for(o.printer_target, o.printer_format), &err);
+  // From the menu entry, with no printer set, a report goes where a user looks for it: a PDF in
+  // the documents folder, each one a new file.
+  const std::string printer = o.desktop && !o.printer_given
+                                  ? (documents_folder() / "keypadspell-report.pdf").string()
+                                  : o.printer_target;
+  const pc::PrintoutFormat format =
+      o.desktop && !o.printer_given ? pc::PrintoutFormat::Pdf
+                                    : pc::printout_format_for(o.printer_target, o.printer_format);
+  machine_options.printer_target = pc::printer_target(printer, format, &err);
   machine_options.mute = o.mute;
   pc::Machine machine(*backend, std::move(machine_options));
   Program program(machine, out, *o.keypad, dictionary ? &*dictionary : nullptr);

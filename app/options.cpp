@@ -220,6 +220,7 @@ constexpr OptionRow kOptions[] = {
      [](Options& o, ParseState&, const std::string& v, const OptionRow& self) -> std::string {
        if (v.empty() || v == "|") return needs_value(self);
        o.printer_target = v;
+       o.printer_given = true;
        return {};
      }},
     {"printer-format", 0, "raw|text|pdf",
@@ -230,6 +231,13 @@ constexpr OptionRow kOptions[] = {
        if (!o.printer_format)
          return "--printer-format: unknown format " + quoted(v) + "; use raw, text or pdf";
        return {};
+     }},
+    {"desktop", 0, nullptr,
+     "started from the menu entry: reports become PDFs\nin the documents folder unless a printer "
+     "is set",
+     [](Options& o, ParseState&, const std::string&, const OptionRow&) {
+       o.desktop = true;
+       return std::string();
      }},
     {"memory", 0, "KB", "conventional memory in kilobytes (default 640)",
      [](Options& o, ParseState&, const std::string& v, const OptionRow&) -> std::string {

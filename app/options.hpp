@@ -51,6 +51,10 @@ struct Options {
   std::optional<pc::AdapterType> adapter;  // --adapter=NAME (headless)
   bool mute = false;
   std::string printer_target = "keypadspell.prn";
+  bool printer_given = false;  // --printer, on the command line or in the settings
+  // --desktop: started from the menu entry, where reports go to the documents folder as PDFs
+  // unless a printer is set.
+  bool desktop = false;
   std::optional<pc::PrintoutFormat> printer_format;  // --printer-format; none: from the target
   std::size_t memory_kilobytes = 640;
   int scale = 0;  // 0: the largest whole factor that fits the desktop

@@ -86,6 +86,53 @@ int print_2187(const fs::path& folder, const std::string& target, const std::str
   return status;
 }
 
+// Started from the menu entry with no printer set, reports become PDFs in the documents folder
+// that user-dirs.dirs names, each a new file; a printer that is set still wins.
+TEST(Printout, FromTheMenuEntryReportsGoToTheDocumentsFolder) {
+  const fs::path home = fs::temp_directory_path() / ("ks_desktop_" + std::to_string(::getpid()));
+  fs::remove_all(home);
+  fs::create_directories(home / ".config");
+  fs::create_directories(home / "Papers");
+  std::ofstream(home / ".config/user-dirs.dirs") << "# written by xdg-user-dirs-update\n"
+                                                    "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n";
+  const char* old_home = std::getenv("HOME");
+  const std::string saved = old_home != nullptr ? old_home : "";
+  ::setenv("HOME", home.c_str(), 1);
+  ::unsetenv("XDG_CONFIG_HOME");
+  const fs::path script = home / "print.txt";
+  std::ofstream(script) << "key Enter\ntype 4247288\nkey Enter\nkey F4\nkey Enter\n"
+                           "key F4\nkey Enter\n";
+  const fs::path cwd = fs::current_path();
+  fs::current_path(home);
+  std::ostringstream out, err;
+  EXPECT_EQ(ks::program_entry({"--desktop", "--headless", "--script=" + script.string()}, out, err),
+            0)
+      << err.str();
+  EXPECT_TRUE(fs::exists(home / "Papers/keypadspell-report.pdf"));
+  EXPECT_TRUE(fs::exists(home / "Papers/keypadspell-report-2.pdf"));
+  EXPECT_FALSE(fs::exists(home / "keypadspell.prn"));
+  // Without the folder, the home folder.
+  fs::remove_all(home / "Papers");
+  std::ostringstream out2, err2;
+  EXPECT_EQ(
+      ks::program_entry({"--desktop", "--headless", "--script=" + script.string()}, out2, err2), 0)
+      << err2.str();
+  EXPECT_TRUE(fs::exists(home / "keypadspell-report.pdf"));
+  std::ostringstream out4, err4;
+  EXPECT_EQ(ks::program_entry(
+                {"--desktop", "--printer=mine.prn", "--headless", "--script=" + script.string()},
+                out4, err4),
+            0);
+  EXPECT_TRUE(fs::exists(home / "mine.prn"));
+  // From a shell, the original's raw bytes in the current folder.
+  std::ostringstream out3, err3;
+  EXPECT_EQ(ks::program_entry({"--headless", "--script=" + script.string()}, out3, err3), 0);
+  EXPECT_TRUE(fs::exists(home / "keypadspell.prn"));
+  fs::current_path(cwd);
+  ::setenv("HOME", saved.c_str(), 1);
+  fs::remove_all(home);
+}
+
 TEST(Printout, TheFormatComesFromTheOptionElseFromTheName) {
   struct Case {
     const char* target;
