@@ -13,7 +13,7 @@ rm -rf "$work" && mkdir -p "$work"
 DESTDIR="$work/root" cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1 ||
   fail "cmake --install: $(cat "$work/install.log")"
 root=$work/root/usr
-id=io.github.keypadspell.KeypadSpell
+id=io.github.keypadspell.keypadspell
 # The private libraries, in lib/ or in the architecture's folder below it.
 for lib in libkeypadspell-window.so libkeypadspell-pdf.so; do
   found=$(find "$root/lib" -path "*/keypadspell/$lib" | head -1)
@@ -28,7 +28,7 @@ for f in bin/keypadspell share/applications/$id.desktop share/metainfo/$id.metai
 done
 [ -x "$root/bin/keypadspell" ] || fail "the program is not executable"
 desktop-file-validate "$root/share/applications/$id.desktop" || fail "desktop-file-validate"
-appstreamcli validate --no-net "$root/share/metainfo/$id.metainfo.xml" || fail "appstreamcli validate"
+appstreamcli validate --pedantic --no-net "$root/share/metainfo/$id.metainfo.xml" || fail "appstreamcli validate --pedantic"
 
 warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/share/man/man1/keypadspell.1.gz" 2>&1 >"$work/man.txt")
 [ -z "$warnings" ] || fail "man --warnings: $warnings"

@@ -16,8 +16,8 @@ for p in libsdl2-2.0-0 libpng16-16 libcairo2 fonts-dejavu-core; do
   grep -q "$p" <<<"$depends" || fail "the package does not depend on $p"
 done
 contents=$(dpkg-deb -c "$deb")
-for f in ./usr/bin/keypadspell ./usr/share/applications/io.github.keypadspell.KeypadSpell.desktop \
-         ./usr/share/metainfo/io.github.keypadspell.KeypadSpell.metainfo.xml \
+for f in ./usr/bin/keypadspell ./usr/share/applications/io.github.keypadspell.keypadspell.desktop \
+         ./usr/share/metainfo/io.github.keypadspell.keypadspell.metainfo.xml \
          ./usr/share/icons/hicolor/256x256/apps/keypadspell.png \
          ./usr/share/man/man1/keypadspell.1.gz ./usr/share/keypadspell/words \
          ./usr/share/keypadspell/exclude; do
