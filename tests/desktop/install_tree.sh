@@ -28,7 +28,9 @@ for f in bin/keypadspell share/applications/$id.desktop share/metainfo/$id.metai
 done
 [ -x "$root/bin/keypadspell" ] || fail "the program is not executable"
 desktop-file-validate "$root/share/applications/$id.desktop" || fail "desktop-file-validate"
-appstreamcli validate --pedantic --no-net "$root/share/metainfo/$id.metainfo.xml" || fail "appstreamcli validate --pedantic"
+appstream=$(appstreamcli validate --pedantic --no-net "$root/share/metainfo/$id.metainfo.xml" 2>&1) ||
+  fail "appstreamcli validate: $appstream"
+! grep -Eq '^[EWIP]: ' <<<"$appstream" || fail "appstreamcli validate --pedantic: $appstream"
 
 warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/share/man/man1/keypadspell.1.gz" 2>&1 >"$work/man.txt")
 [ -z "$warnings" ] || fail "man --warnings: $warnings"
