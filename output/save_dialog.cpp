@@ -1,6 +1,9 @@
 // Saving the list: the file-name dialog and the message box of a refused or failed save.
 
+#include <iostream>
+
 #include "output/output.hpp"
+#include "pc/cp437.hpp"
 #include "pc/keyboard.hpp"
 #include "screens/colours.hpp"
 #include "screens/resources.hpp"
@@ -68,7 +71,12 @@ void Output::save_list() {
 // The save itself; any failure is told over the still open dialog, which then closes.
 void Output::save_named_file() {
   const std::string name = typed_file_name(FileNameFieldText);
-  switch (write_save_file(name, compose_save_file(s_.engine), *save_io)) {
+  const SaveOutcome outcome = write_save_file(name, compose_save_file(s_.engine), *save_io);
+  // The screen says what the original said; standard error says where and why.
+  if (outcome != SaveOutcome::Saved)
+    std::cerr << "keypadspell: cannot save " << pc::escaped_for_message(name, 200) << ": "
+              << save_io->failure << std::endl;
+  switch (outcome) {
     case SaveOutcome::Saved:
       break;
     case SaveOutcome::CantOpen:

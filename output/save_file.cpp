@@ -19,6 +19,18 @@
 namespace ks {
 namespace {
 
+// A failed outcome, with why it failed kept for the message (the system's reason of the call that
+// failed, unless one is given).
+SaveOutcome failed(SaveIo& io, SaveOutcome outcome, const char* why = nullptr) {
+  if (io.failure.empty())
+    io.failure = why != nullptr ? why : errno != 0 ? std::strerror(errno) : "the write failed";
+  return outcome;
+}
+
+}  // namespace
+
+namespace {
+
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kSaveRule =
     "---------------------------------------------------------------------------";
@@ -143,14 +155,14 @@ bool write_waiting(SaveIo& io, int fd, std::string_view bytes) {
 // reader that stops reading cannot hold a write for good.
 SaveOutcome write_directly(const std::string& target, std::string_view content, SaveIo& io) {
   const int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return SaveOutcome::CantOpen;
+  if (fd < 0) return failed(io, SaveOutcome::CantOpen);
   bool written = false;
   {
     IgnoreSigpipe guard;
     written = write_waiting(io, fd, content);
   }
   const bool closed = io.close(fd) == 0;
-  return written && closed ? SaveOutcome::Saved : SaveOutcome::CantWrite;
+  return written && closed ? SaveOutcome::Saved : failed(io, SaveOutcome::CantWrite);
 }
 
 // Gives the new copy the extended attributes of the file it replaces (a POSIX ACL is one), so
@@ -223,12 +235,12 @@ bool put_back(int fd, std::string_view bytes) {
 // whole; a file too large to keep, or that cannot be read, is not touched.
 SaveOutcome write_in_place(const std::string& target, std::string_view content, SaveIo& io) {
   const int fd = ::open(target.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return SaveOutcome::CantOpen;
+  if (fd < 0) return failed(io, SaveOutcome::CantOpen);
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
       static_cast<std::uint64_t>(st.st_size) > kMaxKeptBytes) {
     ::close(fd);
-    return SaveOutcome::CantOpen;
+    return failed(io, SaveOutcome::CantOpen);
   }
   std::string previous(static_cast<std::size_t>(st.st_size), '\0');
   std::size_t got = 0;
@@ -238,7 +250,7 @@ SaveOutcome write_in_place(const std::string& target, std::string_view content, 
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       ::close(fd);
-      return SaveOutcome::CantOpen;
+      return failed(io, SaveOutcome::CantOpen);
     }
     if (n == 0) break;  // it shrank meanwhile: what is there is what it holds
     got += static_cast<std::size_t>(n);
@@ -252,7 +264,7 @@ SaveOutcome write_in_place(const std::string& target, std::string_view content, 
     if (out_of_room(r)) {
       [[maybe_unused]] const int shrunk = ::ftruncate(fd, static_cast<off_t>(previous.size()));
       ::close(fd);
-      return SaveOutcome::CantWrite;
+      return failed(io, SaveOutcome::CantWrite);
     }
   }
   const bool stored = ::lseek(fd, 0, SEEK_SET) == 0 && write_all(io, fd, content) &&
@@ -263,9 +275,9 @@ SaveOutcome write_in_place(const std::string& target, std::string_view content, 
       [[maybe_unused]] const int synced = ::fsync(fd);
     }
     ::close(fd);
-    return SaveOutcome::CantWrite;
+    return failed(io, SaveOutcome::CantWrite);
   }
-  return io.close(fd) == 0 ? SaveOutcome::Saved : SaveOutcome::CantWrite;
+  return io.close(fd) == 0 ? SaveOutcome::Saved : failed(io, SaveOutcome::CantWrite);
 }
 
 }  // namespace
@@ -326,24 +338,30 @@ std::string typed_file_name(const std::array<char, 28>& field) {
 
 SaveOutcome write_save_file(const std::string& name, std::string_view content, SaveIo& io) {
   namespace fs = std::filesystem;
-  if (name.empty()) return SaveOutcome::CantOpen;
+  io.failure.clear();
+  errno = 0;  // so that a reason is only ever the failing call's
+  if (name.empty()) return failed(io, SaveOutcome::CantOpen, "no file name");
 
   struct stat st {};
   bool exists = false;
   int error = 0;
   const std::string target = resolve_links(name, st, exists, error);
-  if (target.empty()) return SaveOutcome::CantOpen;
+  if (target.empty()) {
+    errno = error;
+    return failed(io, SaveOutcome::CantOpen);
+  }
   const fs::path target_path(target);
   const std::string leaf = target_path.filename().string();
-  if (leaf.empty() || leaf == "." || leaf == "..") return SaveOutcome::CantOpen;
+  if (leaf.empty() || leaf == "." || leaf == "..")
+    return failed(io, SaveOutcome::CantOpen, "no file name");
 
   if (exists) {
-    if (S_ISDIR(st.st_mode)) return SaveOutcome::CantOpen;
+    if (S_ISDIR(st.st_mode)) return failed(io, SaveOutcome::CantOpen, "it is a folder");
     if (!S_ISREG(st.st_mode)) return write_directly(target, content, io);
     // The file must be one this user may write: a read-only file is not replaced behind its
     // back, even though its folder would allow the rename.
     const int probe = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-    if (probe < 0) return SaveOutcome::CantOpen;
+    if (probe < 0) return failed(io, SaveOutcome::CantOpen);
     ::close(probe);
     // A rename would split the file from its other names; written where it is, all of them
     // see the new list.
@@ -360,14 +378,16 @@ SaveOutcome write_save_file(const std::string& name, std::string_view content, S
   }
   // A folder this user may not write to (or that is full) has no room for a second copy, but
   // the file itself is writable.
-  if (fd < 0) return exists ? write_in_place(target, content, io) : SaveOutcome::CantOpen;
+  if (fd < 0)
+    return exists ? write_in_place(target, content, io) : failed(io, SaveOutcome::CantOpen);
 
   // The temporary file is given up: removed, and the file written in place when that can
   // still work, else the save has failed.
   auto give_up = [&](bool still_open, bool in_place) {
     if (still_open) ::close(fd);
     ::unlink(temporary.c_str());
-    return exists && in_place ? write_in_place(target, content, io) : SaveOutcome::CantWrite;
+    return exists && in_place ? write_in_place(target, content, io)
+                              : failed(io, SaveOutcome::CantWrite);
   };
   if (exists) {
     // Owner, group and permissions as they were; where this user cannot give the new copy the

@@ -29,6 +29,8 @@ class SaveIo {
 
   // How long a write to a device or a FIFO waits for its reader to make room, as the printer's.
   std::chrono::milliseconds write_timeout{5000};
+  // Why the last save failed ("Permission denied", "No space left on device"), for the message.
+  std::string failure;
 };
 
 enum class SaveOutcome : std::uint8_t {

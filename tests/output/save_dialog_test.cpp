@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <sstream>
+
 #include "tests/output/harness.hpp"
 #include "tests/support/golden.hpp"
 #include "tests/support/screen.hpp"
@@ -116,14 +119,21 @@ TEST_F(SaveDialog, FailuresShowTheirMessageAndLeaveFilesAsTheyWere) {
     std::string keys;
     std::string message;
     std::string golden;
+    std::string said;  // on standard error
   };
   const std::vector<Case> cases = {
-      {"key Tab\nkey Enter\n", "Can't open file", "output/cant_open"},  // Save, no name
-      {"type nofolder/L.TXT\nkey Enter\n", "Can't open file", ""},
+      {"key Tab\nkey Enter\n", "Can't open file", "output/cant_open",  // Save, no name
+       "keypadspell: cannot save : no file name\n"},
+      {"type nofolder/L.TXT\nkey Enter\n", "Can't open file", "",
+       "keypadspell: cannot save nofolder/L.TXT: No such file or directory\n"},
   };
   for (const Case& c : cases) {
+    std::ostringstream said;
+    std::streambuf* const stderr_buffer = std::cerr.rdbuf(said.rdbuf());
     const ks::testing::Run run =
         run_script(kEntry2 + "key F5\n" + c.keys + "shot message\nkey Enter\nshot after\n");
+    std::cerr.rdbuf(stderr_buffer);
+    EXPECT_EQ(said.str(), c.said) << c.keys;
     const pc::Shot& message = run.shots.at("message");
     EXPECT_EQ(message_line(message, 0), " " + c.message + std::string(16 - c.message.size(), ' '))
         << c.keys;
