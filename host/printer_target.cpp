@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <thread>
 
 extern char** environ;
@@ -123,7 +124,14 @@ int spawn_command(const std::string& command, pid_t& pid) {
 
 }  // namespace
 
-NamedTarget::NamedTarget(std::string name) : name_(std::move(name)) {}
+NamedTarget::NamedTarget(std::string name, std::ostream* messages)
+    : name_(std::move(name)), messages_(messages) {}
+
+void NamedTarget::say(const std::string& what) {
+  if (messages_ == nullptr || what == last_said_) return;
+  *messages_ << "keypadspell: " << what << std::endl;
+  last_said_ = what;
+}
 
 NamedTarget::~NamedTarget() {
   close();
@@ -158,8 +166,13 @@ bool NamedTarget::open() {
   if (!device_) flags |= O_APPEND;
   if (!device_ && name_.rfind("/dev/", 0) != 0) flags |= O_CREAT;
   fd_ = ::open(name_.c_str(), flags, 0666);
-  if (fd_ < 0) device_ = false;
-  return fd_ >= 0;
+  if (fd_ < 0) {
+    device_ = false;
+    say("cannot open the printer " + name_ + ": " + std::strerror(errno));
+    return false;
+  }
+  last_said_.clear();
+  return true;
 }
 
 void NamedTarget::reap() {
@@ -226,9 +239,14 @@ std::size_t NamedTarget::write(std::span<const std::uint8_t> bytes,
   std::size_t taken = 0;
   {
     IgnoreSigpipe guard;
+    errno = 0;
     taken = write_all(fd_, bytes, Clock::now() + timeout);
   }
-  if (taken < bytes.size()) close();
+  if (taken < bytes.size()) {
+    say("cannot write to the printer " + name_ + ": " +
+        (errno != 0 ? std::strerror(errno) : "it took nothing more within the write timeout"));
+    close();
+  }
   return taken;
 }
 

@@ -10,10 +10,12 @@
 // waits for it; it is reaped later without blocking, and its failure is told once known.
 
 #include <sys/types.h>
+#include <ostream>
 
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
@@ -24,7 +26,9 @@ namespace pc {
 
 class NamedTarget final : public PrinterTarget {
  public:
-  explicit NamedTarget(std::string name = "keypadspell.prn");
+  // Why the target cannot be opened or written is told on `messages` (one line, once a spell of
+  // failures), when there are any.
+  explicit NamedTarget(std::string name = "keypadspell.prn", std::ostream* messages = nullptr);
   ~NamedTarget() override;  // closes the target; a command still running is left to finish
   NamedTarget(const NamedTarget&) = delete;
   NamedTarget& operator=(const NamedTarget&) = delete;
@@ -54,7 +58,12 @@ class NamedTarget final : public PrinterTarget {
     bool last;  // the job ended last: its outcome is kept for last_job_failed
   };
 
+  // One line on `messages_` for a failure, unless the last one said the same.
+  void say(const std::string& what);
+
   std::string name_;
+  std::ostream* messages_;
+  std::string last_said_;  // cleared when the target works again
   int fd_ = -1;
   pid_t command_ = -1;                   // the command of the job under way, reading from fd_
   bool device_ = false;                  // fd_ is a character device

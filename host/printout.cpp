@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include "host/library_loader.hpp"
@@ -149,7 +150,7 @@ std::string Printout::document(std::string& error) {
 // ---- In front of the target: what end_job hands over -----------------------------------------
 
 PrintoutTarget::PrintoutTarget(std::string name, PrintoutFormat format, std::ostream* messages)
-    : target_(std::move(name)), printout_(format), messages_(messages) {}
+    : target_(std::move(name), messages), printout_(format), messages_(messages) {}
 
 PrintoutTarget::~PrintoutTarget() {
   // A job that the program did not end (the window closed while printing) still gives what was
@@ -200,7 +201,14 @@ bool PrintoutTarget::deliver(std::chrono::milliseconds timeout) {
     return false;
   }
   if (document.empty()) return true;
-  if (new_files()) return write_new_file(target_.name(), document).has_value();
+  if (new_files()) {
+    errno = 0;
+    if (write_new_file(target_.name(), document)) return true;
+    if (messages_ != nullptr)
+      *messages_ << "keypadspell: cannot write the report " << target_.name() << ": "
+                 << (errno != 0 ? std::strerror(errno) : "the write failed") << std::endl;
+    return false;
+  }
   // A device, a command or a text file takes the document as the raw bytes would go.
   return target_.write(
              std::span(reinterpret_cast<const std::uint8_t*>(document.data()), document.size()),
@@ -220,7 +228,8 @@ std::uint8_t PrintoutTarget::new_file_status() const {
 
 std::unique_ptr<PrinterTarget> printer_target(std::string name, PrintoutFormat format,
                                               std::ostream* messages) {
-  if (format == PrintoutFormat::Raw) return std::make_unique<NamedTarget>(std::move(name));
+  if (format == PrintoutFormat::Raw)
+    return std::make_unique<NamedTarget>(std::move(name), messages);
   return std::make_unique<PrintoutTarget>(std::move(name), format, messages);
 }
 

@@ -133,6 +133,26 @@ TEST(Printout, FromTheMenuEntryReportsGoToTheDocumentsFolder) {
   fs::remove_all(home);
 }
 
+// A printer that cannot be opened says where and why, once however often Try Again is pressed; the
+// screen shows "Printer Not Ready" as it always did.
+TEST(Printout, APrinterThatCannotBeOpenedSaysWhyOnce) {
+  const fs::path folder =
+      fs::temp_directory_path() / ("ks_noprinter_" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const fs::path script = folder / "print.txt";
+  std::ofstream(script) << "key Enter\ntype 4247288\nkey Enter\nkey F4\nkey Enter\nkey Enter\n"
+                           "key Tab\nkey Enter\n";
+  const std::string target = (folder / "nofolder/report.prn").string();
+  std::ostringstream out, err;
+  EXPECT_EQ(ks::program_entry({"--headless", "--script=" + script.string(), "--printer=" + target},
+                              out, err),
+            0);
+  EXPECT_EQ(err.str(),
+            "keypadspell: cannot open the printer " + target + ": No such file or directory\n");
+  fs::remove_all(folder);
+}
+
 TEST(Printout, TheFormatComesFromTheOptionElseFromTheName) {
   struct Case {
     const char* target;
