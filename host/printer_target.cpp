@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <linux/lp.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
@@ -13,9 +12,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <thread>
 
 extern char** environ;
+
+#include "pc/bounded_write.hpp"
 
 namespace pc {
 namespace {
@@ -25,60 +25,6 @@ using Clock = std::chrono::steady_clock;
 constexpr std::uint8_t kSelected = LP_PSELECD;  // status bit 4: the printer is on line
 constexpr std::uint8_t kNoError = PrinterPort::kNoError;
 constexpr std::uint8_t kReady = kNoError | kSelected;
-
-// A broken pipe (a command that stopped reading, a FIFO without a reader) must show up as a
-// failed write, never as a signal that kills the program.
-class IgnoreSigpipe {
- public:
-  IgnoreSigpipe() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    restore_ = sigaction(SIGPIPE, &ignore, &old_) == 0;
-  }
-  ~IgnoreSigpipe() {
-    if (restore_) sigaction(SIGPIPE, &old_, nullptr);
-  }
-  IgnoreSigpipe(const IgnoreSigpipe&) = delete;
-  IgnoreSigpipe& operator=(const IgnoreSigpipe&) = delete;
-
- private:
-  struct sigaction old_ {};
-  bool restore_ = false;
-};
-
-// Writes everything to a descriptor opened without blocking, waiting at most until `deadline`
-// for the reader to make room; returns how many bytes went (all of them unless it failed). A
-// stop signal (the only signals the program catches) ends the wait at once: the program is about
-// to end.
-std::size_t write_all(int fd, std::span<const std::uint8_t> bytes, Clock::time_point deadline) {
-  const std::uint8_t* data = bytes.data();
-  std::size_t size = bytes.size();
-  const auto taken = [&] { return bytes.size() - size; };
-  bool refused_when_ready = false;
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n > 0) {
-      data += n;
-      size -= static_cast<std::size_t>(n);
-      refused_when_ready = false;
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return taken();
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) return taken();
-    // Some printer devices always report room: a short rest keeps the retries from spinning.
-    if (refused_when_ready) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    pollfd p{fd, POLLOUT, 0};
-    const int ready = ::poll(&p, 1, static_cast<int>(std::min<std::int64_t>(left.count(), 100)));
-    if (ready < 0) return taken();  // EINTR: a stop signal
-    if (ready > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return taken();
-    refused_when_ready = ready > 0;
-  }
-  return taken();
-}
 
 bool set_nonblocking(int fd) {
   const int fl = ::fcntl(fd, F_GETFL);
@@ -240,7 +186,7 @@ std::size_t NamedTarget::write(std::span<const std::uint8_t> bytes,
   {
     IgnoreSigpipe guard;
     errno = 0;
-    taken = write_all(fd_, bytes, Clock::now() + timeout);
+    taken = write_within(fd_, bytes, Clock::now() + timeout, ::write);
   }
   if (taken < bytes.size()) {
     say("cannot write to the printer " + name_ + ": " +

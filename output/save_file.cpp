@@ -1,8 +1,6 @@
 // The save file's bytes, and writing them so that a failure never loses the file that was there.
 
 #include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -14,6 +12,7 @@
 #include <filesystem>
 
 #include "output/save_file.hpp"
+#include "pc/bounded_write.hpp"
 #include "pc/cp437.hpp"
 
 namespace ks {
@@ -103,53 +102,6 @@ std::string temporary_name(const std::filesystem::path& target, unsigned attempt
   return (folder.empty() ? std::filesystem::path(base) : folder / base).string();
 }
 
-// A FIFO whose reader goes away must show up as a failed write, never as a signal that ends
-// the program.
-class IgnoreSigpipe {
- public:
-  IgnoreSigpipe() {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    restore_ = ::sigaction(SIGPIPE, &ignore, &old_) == 0;
-  }
-  ~IgnoreSigpipe() {
-    if (restore_) ::sigaction(SIGPIPE, &old_, nullptr);
-  }
-  IgnoreSigpipe(const IgnoreSigpipe&) = delete;
-  IgnoreSigpipe& operator=(const IgnoreSigpipe&) = delete;
-
- private:
-  struct sigaction old_ {};
-  bool restore_ = false;
-};
-
-// Writes everything to a device or a FIFO opened without blocking, waiting at most the
-// io's write timeout for its reader to make room. A stop signal (the program catches no other)
-// interrupts the wait and ends it: the program is about to end, and a reader that never reads
-// must not hold it.
-bool write_waiting(SaveIo& io, int fd, std::string_view bytes) {
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point deadline = Clock::now() + io.write_timeout;
-  while (!bytes.empty()) {
-    const ssize_t n = io.write(fd, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return false;
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) return false;
-    pollfd p{fd, POLLOUT, 0};
-    const int ready = ::poll(&p, 1, static_cast<int>(std::min<std::int64_t>(left.count(), 100)));
-    if (ready < 0) return false;  // EINTR: a stop signal
-    if (ready > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return false;
-  }
-  return true;
-}
-
 // A device or a FIFO (a printer, /dev/null): there is nothing to replace, the bytes go straight
 // to it. O_NONBLOCK keeps a FIFO without a reader from hanging the open, and stays, so that a
 // reader that stops reading cannot hold a write for good.
@@ -158,8 +110,14 @@ SaveOutcome write_directly(const std::string& target, std::string_view content, 
   if (fd < 0) return failed(io, SaveOutcome::CantOpen);
   bool written = false;
   {
-    IgnoreSigpipe guard;
-    written = write_waiting(io, fd, content);
+    pc::IgnoreSigpipe guard;
+    // Through the io's write, which a test may replace.
+    const auto write = [&io](int to, const void* data, std::size_t size) {
+      return io.write(to, data, size);
+    };
+    const std::span bytes(reinterpret_cast<const std::uint8_t*>(content.data()), content.size());
+    written = pc::write_within(fd, bytes, std::chrono::steady_clock::now() + io.write_timeout,
+                               write) == content.size();
   }
   const bool closed = io.close(fd) == 0;
   return written && closed ? SaveOutcome::Saved : failed(io, SaveOutcome::CantWrite);
