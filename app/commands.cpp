@@ -320,7 +320,8 @@ std::optional<Dictionary> load_dictionary(const Options& o, std::ostream& err) {
   const Keypad& keypad = *o.keypad;
   // The lists shipped, as they are: the index the build made of them, beside them.
   if (o.dictionary_path.empty() && !o.names && !o.no_exclude && o.excluded.empty()) {
-    const std::filesystem::path index = *shipped_word_dir() / ("index-" + std::string(keypad.name));
+    const std::filesystem::path index = std::filesystem::path(files->words.front()).parent_path() /
+                                        ("index-" + std::string(keypad.name));
     if (const auto mapped = map_file(index))
       if (auto d = Dictionary::from_index(keypad, mapped->bytes, mapped->keep,
                                           Dictionary::index_source(keypad, *files, false), error))
