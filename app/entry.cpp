@@ -143,11 +143,18 @@ int program_entry(const std::vector<std::string>& args, std::istream& in, std::o
     return run_command(o, in, out, err, terminal);
   }
 
-  // Read before the window opens, so that a missing word list is told at once.
-  std::optional<Dictionary> dictionary;
+  // Read before the window opens, so that a missing word list is told at once. Spelling mode
+  // spells on the keypad of --spell, which may not be the one the other modes use.
+  std::optional<Dictionary> dictionary, spelled;
   if (o.words) {
     dictionary = load_dictionary(o, err);
     if (!dictionary) return kNoDictionary;
+    if (o.spelled_keypad != o.keypad) {
+      Options spelling = o;
+      spelling.keypad = o.spelled_keypad;
+      spelled = load_dictionary(spelling, err);
+      if (!spelled) return kNoDictionary;
+    }
   }
 
   std::unique_ptr<pc::Backend> own;
@@ -169,7 +176,9 @@ int program_entry(const std::vector<std::string>& args, std::istream& in, std::o
   machine_options.printer_target = pc::printer_target(printer, format, &err);
   machine_options.mute = o.mute;
   pc::Machine machine(*backend, std::move(machine_options));
-  Program program(machine, out, *o.keypad, dictionary ? &*dictionary : nullptr);
+  Program program(machine, out, *o.keypad, dictionary ? &*dictionary : nullptr,
+                  spelled ? &*spelled : dictionary ? &*dictionary : nullptr);
+  program.session.kept_digits = o.keep;
   try {
     const int status = program.run(o.keyword);
     // The window's own back end says why it found no display; the message of status 1 is the

@@ -24,7 +24,7 @@ bool reserve_working_memory(pc::Memory& memory, const Keypad& keypad) {
 }
 
 Program::Program(pc::Machine& m, std::ostream& out, const Keypad& keypad,
-                 const Dictionary* dictionary)
+                 const Dictionary* dictionary, const Dictionary* spelling_dictionary)
     : machine(m),
       toolkit(m),
       engine(keypad),
@@ -35,6 +35,7 @@ Program::Program(pc::Machine& m, std::ostream& out, const Keypad& keypad,
       output(session, work_screen),
       out_(out) {
   session.dictionary = dictionary;
+  session.spelling_dictionary = spelling_dictionary;
   work_screen.print_list = [this] { output.print_list(); };
   work_screen.save_list = [this] { output.save_list(); };
 }

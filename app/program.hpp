@@ -38,9 +38,10 @@ bool reserve_working_memory(pc::Memory& memory, const Keypad& keypad);
 
 class Program {
  public:
-  // `dictionary`, when given, marks the results that read as its words.
+  // `dictionary`, when given, marks the results that read as its words; `spelling_dictionary`,
+  // when given, offers spelling mode with its words (and on its keypad).
   Program(pc::Machine& machine, std::ostream& out, const Keypad& keypad = ClassicKeypad,
-          const Dictionary* dictionary = nullptr);
+          const Dictionary* dictionary = nullptr, const Dictionary* spelling_dictionary = nullptr);
 
   // The whole run: the keyword check (the first argument that is not an option), start-up, the
   // main menu and shut-down. Returns the exit status.

@@ -43,7 +43,8 @@ class Output {
   void save_list();
   void print_list();
 
-  // One line of up to nine results; true when the list was found finished in this call.
+  // One line of up to nine results (of spellings, in spelling mode, as many as fit); true when
+  // the list was found finished in this call.
   bool print_result_line();
   // The page header and the rule.
   void print_page_header();
@@ -82,6 +83,10 @@ class Output {
   int MessageBox = 0;
   int PrinterDialog = 0;
   int ProgressWindow = 0;
+  // Spelling mode: the save and the report list its spellings.
+  bool spelling() const;
+  int listed_count() const;
+  bool print_spelling_line();
   void close_save_dialog();
   void save_named_file();
   void show_progress_window();

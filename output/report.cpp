@@ -64,8 +64,19 @@ void Output::send(std::string_view bytes) {
   if (!ok) write_failed_ = true;
 }
 
+bool Output::spelling() const {
+  return s_.ConversionMode == Mode::Spelling;
+}
+
+int Output::listed_count() const {
+  return spelling() ? s_.spelling.count() : s_.engine.results.count;
+}
+
 void Output::print_page_header() {
-  send(report_page_header(entry_text(s_.engine), s_.engine.results.count, page_number));
+  if (spelling())
+    send(spelling_page_header(s_.spelling.number(), s_.spelling.count_text(), page_number));
+  else
+    send(report_page_header(entry_text(s_.engine), s_.engine.results.count, page_number));
   send(kReportRule);
   page_line_count = static_cast<std::int16_t>(page_line_count + 2);
 }
@@ -77,6 +88,7 @@ void Output::write_counter() {
 }
 
 bool Output::print_result_line() {
+  if (spelling()) return print_spelling_line();
   const int count = s_.engine.results.count;
   bool finished = false;
   bool short_list_ended = false;
@@ -96,12 +108,34 @@ bool Output::print_result_line() {
   return finished;
 }
 
+bool Output::print_spelling_line() {
+  const SpellingList& list = s_.spelling;
+  const int per_line = spellings_per_report_line(list.width());
+  int on_line = 0;
+  bool finished = false;
+  while (on_line < per_line) {
+    if (++report_index > list.count()) {
+      finished = true;
+      break;
+    }
+    write_counter();
+    send(spelling_report_item(list.spellings()[static_cast<std::size_t>(report_index - 1)],
+                              list.width()));
+    ++on_line;
+  }
+  // A line with spellings on it is advanced here; the finishing call of a list that ended with a
+  // full line only brings the head back.
+  send(on_line > 0 ? kSpellingLineEnd : "\r");
+  ++page_line_count;
+  return finished;
+}
+
 void Output::show_progress_window() {
   tk::Toolkit& tk = s_.toolkit;
   tk::must(tk.open_window(ProgressWindow, {3, 21, 70, 23}, frame::DoubleExploding, colour::Progress,
                           ""));
   tk::must(tk.write_text(ProgressWindow, {kProgressColumn, 0},
-                         progress_text(s_.engine.results.count), colour::Progress));
+                         progress_text(listed_count()), colour::Progress));
   if (report_index > 0) write_counter();
 }
 
@@ -210,7 +244,7 @@ void Output::finish_report(std::string_view final_message) {
   if (!delivered && final_message == kFinishedMessage) final_message = kFailedMessage;
   write_failed_ = false;
 
-  const int column = final_message_column(s_.engine.results.count);
+  const int column = final_message_column(listed_count());
   tk::must(tk.write_text(ProgressWindow, {column, 0}, final_message, colour::Progress));
   flush_keyboard();
   while (!m.key_test()) {

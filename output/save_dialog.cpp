@@ -71,7 +71,11 @@ void Output::save_list() {
 // The save itself; any failure is told over the still open dialog, which then closes.
 void Output::save_named_file() {
   const std::string name = typed_file_name(FileNameFieldText);
-  const SaveOutcome outcome = write_save_file(name, compose_save_file(s_.engine), *save_io);
+  const std::string content =
+      spelling() ? compose_spelling_file(s_.spelling.number(), s_.spelling.count_text(),
+                                         s_.spelling.spellings())
+                 : compose_save_file(s_.engine);
+  const SaveOutcome outcome = write_save_file(name, content, *save_io);
   // The screen says what the original said; standard error says where and why.
   if (outcome != SaveOutcome::Saved)
     std::cerr << "keypadspell: cannot save " << pc::escaped_for_message(name, 200) << ": "

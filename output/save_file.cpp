@@ -286,6 +286,16 @@ std::string compose_save_file(const Engine& engine) {
   return out;
 }
 
+std::string compose_spelling_file(std::string_view number, std::string_view count,
+                                  const std::vector<std::string>& spellings) {
+  std::string out;
+  out.append(kHeader).append(number).append("    ").append(count).append(" SPELLINGS");
+  out.append(kLineEnd).append(kSaveRule).append(kLineEnd);
+  for (const std::string& spelling : spellings) out.append(spelling).append(kLineEnd);
+  out.append(kSaveRule).append(kLineEnd);
+  return out;
+}
+
 std::string typed_file_name(const std::array<char, 28>& field) {
   std::string_view typed(field.data() + kNameStart, kFieldLength - kNameStart);
   typed = typed.substr(0, ::strnlen(typed.data(), typed.size()));

@@ -66,9 +66,19 @@ void add_help_button(tk::Toolkit& kit, int item, std::string_view label, int col
 }  // namespace
 
 int HelpScreens::text_group() const {
-  const auto mode = static_cast<int>(s_.ConversionMode);
-  return s_.ConversionMode == Mode::NumberToWords || s_.ConversionMode == Mode::WordToNumber ? mode
-                                                                                             : 0;
+  switch (s_.ConversionMode) {
+    case Mode::NumberToWords:
+    case Mode::WordToNumber:
+    case Mode::Spelling:
+      return static_cast<int>(s_.ConversionMode);
+  }
+  return 0;
+}
+
+const Keypad& HelpScreens::keypad() const {
+  if (s_.ConversionMode == Mode::Spelling && s_.spelling_dictionary != nullptr)
+    return s_.spelling_dictionary->keypad();
+  return s_.engine.keypad;
 }
 
 void HelpScreens::show_help() {
@@ -104,12 +114,13 @@ void HelpScreens::draw_page_one() {
   // Scrolling the whole interior away also blanks whatever page 2 left in the window.
   tk::must(kit.scroll_window(HelpWindow, kHelpInteriorRows, 0));
   const std::size_t first = static_cast<std::size_t>(text_group()) * HelpIntroLines;
-  const bool modern = s_.engine.keypad.carries('Q');
+  const bool modern = keypad().carries('Q');
   for (std::size_t i = 0; i < HelpIntroLines; ++i) {
-    const bool count_line = modern && text_group() == 1 && i == HelpIntroCountLine;
-    tk::must(kit.write_text(HelpWindow, {1, static_cast<int>(2 * i)},
-                            count_line ? HelpIntroCountModern : HelpIntroText[first + i],
-                            colour::Help));
+    std::string_view line = HelpIntroText[first + i];
+    if (text_group() == 1 && i == HelpIntroCountLine && modern) line = HelpIntroCountModern;
+    if (text_group() == 1 && i == HelpIntroMarksLine && s_.dictionary != nullptr)
+      line = HelpIntroMarks;
+    tk::must(kit.write_text(HelpWindow, {1, static_cast<int>(2 * i)}, line, colour::Help));
   }
   for (std::size_t i = 0; i < HelpNoteText.size(); ++i)
     tk::must(kit.write_text(HelpWindow, {1, 16 + static_cast<int>(i)}, HelpNoteText[i],
@@ -125,7 +136,7 @@ void HelpScreens::show_help_page_two() {
   tk::Toolkit& kit = s_.toolkit;
   tk::must(kit.select_charset(PlainSet));
   tk::must(kit.scroll_window(HelpWindow, kHelpInteriorRows, 0));
-  const auto& keypad_text = s_.engine.keypad.carries('Q') ? HelpKeypadTextModern : HelpKeypadText;
+  const auto& keypad_text = keypad().carries('Q') ? HelpKeypadTextModern : HelpKeypadText;
   tk::must(kit.write_text(HelpWindow, {6, 0}, keypad_text[0], colour::Help));
   tk::must(kit.write_text(HelpWindow, {6, 1}, keypad_text[1], colour::Help));
   for (std::size_t i = 2; i < keypad_text.size(); ++i)

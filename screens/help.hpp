@@ -32,6 +32,8 @@ class HelpScreens {
   // The text group of the mode in force: 1 or 2, and the empty group 0 for anything else, so
   // that a mode the help has no text for shows blank pages rather than reading past the tables.
   int text_group() const;
+  // The keypad the mode in force spells on: its table is page 2.
+  const Keypad& keypad() const;
   Session& s_;
 };
 

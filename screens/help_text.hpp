@@ -1,6 +1,6 @@
 #pragma once
-// The texts of the two help pages. The tables that depend on the mode have three groups, group 0
-// empty, so that the group of a text is ConversionMode itself.
+// The texts of the two help pages. The tables that depend on the mode have a group for each mode,
+// and group 0 empty, so that the group of a text is ConversionMode itself.
 
 #include <array>
 #include <cstddef>
@@ -12,7 +12,7 @@ inline constexpr std::size_t HelpIntroLines = 8;
 inline constexpr std::size_t HelpModeLines = 5;
 
 // Page 1: line i of mode m is entry m * 8 + i.
-inline constexpr std::array<std::string_view, 3 * HelpIntroLines> HelpIntroText = {
+inline constexpr std::array<std::string_view, 4 * HelpIntroLines> HelpIntroText = {
     // Group 0: no mode.
     // clang-format off
     "", "", "", "", "", "", "", "",
@@ -35,7 +35,22 @@ inline constexpr std::array<std::string_view, 3 * HelpIntroLines> HelpIntroText 
     "word will generate one phone number.  You may also enter letters and",
     "other characters, but only the numbers will be translated to letters.",
     "Maybe one will be just right for you!  Good Luck!!",
+    // Group 3: spelling (with --words).
+    "      Welcome to KeypadSpell!  This mode spells a telephone number of",
+    "up to 15 digits with words: type it, with - . ( ) + or blanks if you",
+    "like, then Enter.  PageUp and PageDn turn the pages; F4 prints, F5",
+    "saves, F10 goes back to the menu.  The best spellings come first:",
+    "common words, few digits left over, and words people say together.",
+    "Rare, short and little words (THE, AND) cost more; no rude ones.",
+    "The area code stays as typed: 3 digits of a 10 digit number, 4 of 11",
+    "or more that begin with 1.  1-800-724-6837 gives 1-800-PAINTER!",
 };
+
+// With --words, the last line of the number-to-word introduction says what the marks are and
+// what F6 does.
+inline constexpr std::size_t HelpIntroMarksLine = 7;  // of group 1
+inline constexpr std::string_view HelpIntroMarks =
+    "sense; the ones that do are green, and F6 finds the next page of them.";
 
 // Page 1, below the introduction, in both modes.
 inline constexpr std::array<std::string_view, 3> HelpNoteText = {
@@ -74,7 +89,7 @@ constexpr std::array<std::string_view, 11> modern_keypad_text() {
 inline constexpr std::array<std::string_view, 11> HelpKeypadTextModern = modern_keypad_text();
 
 // Page 2, the small window: line i of mode m is entry m * 5 + i.
-inline constexpr std::array<std::string_view, 3 * HelpModeLines> HelpModeText = {
+inline constexpr std::array<std::string_view, 4 * HelpModeLines> HelpModeText = {
     // Group 0: no mode.
     // clang-format off
     "", "", "", "", "",
@@ -90,6 +105,12 @@ inline constexpr std::array<std::string_view, 3 * HelpModeLines> HelpModeText = 
     "word combination.  From this",
     "word, numbers are generated that",
     "correspond to the combinations",
+    "to the left.",
+    // Group 3: spelling.
+    "The program will ask you for a",
+    "number of up to 15 digits. From",
+    "it, spellings are made of words",
+    "whose letters are on the keys",
     "to the left.",
 };
 

@@ -51,21 +51,25 @@ void MainMenu::write_description() {
   // Every description that can show is 31 characters, so each covers the one before it.
   const auto entry = static_cast<std::size_t>(
       std::clamp<int>(MenuEntry, 0, static_cast<int>(MenuDescriptions.size()) - 1));
+  const bool spelling_entry = spelling() && entry == static_cast<std::size_t>(Mode::Spelling);
   tk::must(s_.toolkit.write_text(MenuWindow, {kDescriptionColumn, kDescriptionRow},
-                                 MenuDescriptions[entry], colour::Panel));
+                                 spelling_entry ? SpellingMenuDescription : MenuDescriptions[entry],
+                                 colour::Panel));
 }
 
 void MainMenu::run_main_menu() {
   tk::Toolkit& tk = s_.toolkit;
   Engine& engine = s_.engine;
   MenuEntry = static_cast<std::int16_t>(Mode::NumberToWords);
+  std::array<std::string_view, MenuEntries.size()> entries = MenuEntries;
+  if (spelling()) entries[static_cast<std::size_t>(Mode::Spelling)] = SpellingMenuEntry;
   for (;;) {
     draw_menu_screen();
     std::int16_t state = tk::kMenuCreate;
     for (;;) {
       const std::int16_t previous = MenuEntry;
       tk.light_bar({kBarColumn, kBarRow}, frame::DoubleShadow, colour::Entry, colour::Entry,
-                   tk::swap_nibbles(colour::Entry), kEntryCount, MenuEntries, MenuEntry, state);
+                   tk::swap_nibbles(colour::Entry), kEntryCount, entries, MenuEntry, state);
       if (state == tk::kMenuChosen) break;
       if (state != tk::kMenuLeftOutside && MenuEntry != previous) write_description();
       state = tk::kMenuContinue;
@@ -77,11 +81,12 @@ void MainMenu::run_main_menu() {
     engine.reset_results();
     if (MenuEntry == kExitEntry) return;
     s_.ConversionMode = static_cast<Mode>(MenuEntry);
-    // Entry 1 or 2: a fresh entry and a blank field, whichever mode was used before.
+    // A fresh entry and a blank field, whichever mode was used before.
     std::fill_n(engine.EntryText.begin(), EntryLength, ' ');
     engine.EntryText[EntryLength] = '\0';
     std::memset(engine.EntryFieldText.data(), ' ', EntryFieldTextSize - 2);
     engine.EntryFieldText[EntryFieldTextSize - 2] = '\0';
+    s_.spelling.clear();
     work_.run_work_screen();
   }
 }

@@ -14,6 +14,10 @@ inline constexpr std::array<std::string_view, 5> MenuEntries = {
 inline constexpr std::array<std::string_view, 5> MenuDescriptions = {
     "", "convert a phone number to words", "convert a word to phone number ", "",
     "       quit this program       "};
+// With --words the separator row is a third mode (its description is 31 characters too).
+inline constexpr std::string_view SpellingMenuEntry = "  SPELLING MODE";
+inline constexpr std::string_view SpellingMenuDescription = "spell a phone number with words";
+static_assert(SpellingMenuDescription.size() == MenuDescriptions[1].size());
 
 class MainMenu {
  public:
@@ -29,6 +33,8 @@ class MainMenu {
   int MenuBackdrop = 0;
   int MenuWindow = 0;
   void draw_menu_screen();
+  // Spelling mode is offered (with --words).
+  bool spelling() const { return s_.spelling_dictionary != nullptr; }
   // The description of the entry the bar stands on, under the menu.
   void write_description();
   Session& s_;

@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "screens/colours.hpp"
@@ -26,6 +27,10 @@ static_assert(((kColumnLimit - 1 - kFirstColumn) / kColumnStep + 1) * (kLastLine
               ResultsPerPage);
 
 constexpr int kTitleCentred = 0;
+constexpr int kInteriorColumns = 55;
+constexpr int kResultLines = kLastLine / kLineStep + 1;
+// Two blanks between neighbouring spellings.
+constexpr int kSpellingGap = 2;
 
 // Appends to a zero-terminated text in a buffer of `size` bytes, cutting what does not fit.
 void append(char* buffer, std::size_t size, std::string_view text) {
@@ -43,7 +48,45 @@ void decimal(char* buffer, std::size_t size, int n) {
   *(error == std::errc{} ? end : buffer) = '\0';
 }
 
+// " 1-800-724-6837  54 SPELLINGS  page 1 ", without the number before one is typed.
+std::string spelling_title(const SpellingList& list, int page) {
+  std::string title = " ";
+  if (!list.number().empty()) title.append(list.number()).append("  ");
+  title.append(list.count_text()).append(" SPELLINGS  page ").append(std::to_string(page));
+  return title + ' ';
+}
+
+void show_spelling_page(Session& s, int ResultsWindow, int page) {
+  tk::Toolkit& tk = s.toolkit;
+  const SpellingList& list = s.spelling;
+  if (!list.message().empty()) {
+    tk::must(tk.write_text(ResultsWindow, {kFirstColumn, 0}, list.message(), colour::Panel));
+  } else {
+    const int columns = spelling_columns(list);
+    const int step = static_cast<int>(list.width()) + kSpellingGap;
+    const int first = (page - 1) * spellings_per_page(list);
+    const int last = std::min(list.count(), first + spellings_per_page(list));
+    for (int i = std::max(first, 0); i < last; ++i) {
+      const int on_page = i - first;
+      tk::must(tk.write_text(ResultsWindow,
+                             {kFirstColumn + on_page % columns * step, on_page / columns * kLineStep},
+                             list.spellings()[static_cast<std::size_t>(i)], colour::Panel));
+    }
+  }
+  tk::must(tk.set_title(ResultsWindow, spelling_title(list, page), kTitleCentred, colour::Panel));
+  tk::must(tk.select_charset(BoldSet));
+}
+
 }  // namespace
+
+int spelling_columns(const SpellingList& list) {
+  // The last column ends within the interior, one cell from its right edge at the least.
+  return std::max(1, (kInteriorColumns + 1) / (static_cast<int>(list.width()) + kSpellingGap));
+}
+
+int spellings_per_page(const SpellingList& list) {
+  return spelling_columns(list) * kResultLines;
+}
 
 void show_result_page(Session& s, int ResultsWindow, int page) {
   tk::Toolkit& tk = s.toolkit;
@@ -54,6 +97,10 @@ void show_result_page(Session& s, int ResultsWindow, int page) {
   tk::must(tk.select_charset(tk::kBuiltInSet));
   // Blank the whole interior, in the direction of the last page turn.
   tk::must(tk.scroll_window(ResultsWindow, kInteriorLines, s.pages.PageDirection == 0 ? 0 : 1));
+  if (s.ConversionMode == Mode::Spelling) {
+    show_spelling_page(s, ResultsWindow, page);
+    return;
+  }
 
   int column = kFirstColumn;
   int line = 0;

@@ -2,12 +2,15 @@
 // What the screens share for the whole run: the machine, the toolkit, the engine, and the mode
 // and page state of the work screen.
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/dictionary.hpp"
 #include "engine/engine.hpp"
 #include "pc/machine.hpp"
+#include "screens/spelling.hpp"
 #include "toolkit/toolkit.hpp"
 
 namespace ks {
@@ -15,7 +18,8 @@ namespace ks {
 inline constexpr int ResultsPerPage = 84;
 
 // The conversion the work screen runs; also the main-menu entry the light bar starts on.
-enum class Mode : std::int16_t { NumberToWords = 1, WordToNumber = 2 };
+// Spelling mode takes the menu's separator row, and is there only with --words.
+enum class Mode : std::int16_t { NumberToWords = 1, WordToNumber = 2, Spelling = 3 };
 
 // Where the work screen stands in the result list.
 struct PagePosition {
@@ -26,6 +30,12 @@ struct PagePosition {
   // Page 1 of a fresh list.
   void start(int results) {
     PageCount = page_count(results);
+    CurrentPage = 1;
+  }
+  // Page 1 of a list of spellings, `per_page` to a page: the pages they fill, and one blank page
+  // for none.
+  void start_spellings(int spellings, int per_page) {
+    PageCount = static_cast<std::int16_t>(std::max(1, (spellings + per_page - 1) / per_page));
     CurrentPage = 1;
   }
   // PageDown and PageUp: the direction is kept even when there is no page to turn to; true when
@@ -64,6 +74,12 @@ struct Session {
   // dictionary words (worked out once per conversion).
   const Dictionary* dictionary = nullptr;
   std::vector<std::uint8_t> WordMarks;
+
+  // With --words, spelling mode: the words on the keypad that --spell uses, the digits --keep
+  // keeps (none: by the number's length), and the number and spellings of the mode.
+  const Dictionary* spelling_dictionary = nullptr;
+  std::optional<int> kept_digits;
+  SpellingList spelling;
 };
 
 }  // namespace ks

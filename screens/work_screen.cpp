@@ -46,6 +46,11 @@ constexpr int kFieldColumn = 10;
 constexpr int kFieldRow = 2;
 constexpr int kGapColumn = 35;
 constexpr int kGapRow = 2;
+// Spelling mode's field is as long as a number with its separators needs: the box reaches
+// screen column 44, its shadow stops short of the icon.
+constexpr tk::Rect kSpellingEntryBox{9, 1, 42, 3};
+constexpr int kSpellingGapColumn = 41;
+static_assert(kFieldColumn + static_cast<int>(SpellingPicture.size()) == kSpellingGapColumn);
 constexpr std::string_view kNumberPicture = "Telephone Number: #######";
 constexpr std::string_view kWordPicture = "            Word: }}}}}}}";
 static_assert(kNumberPicture.size() == EntryFieldTextSize - 2);
@@ -57,6 +62,7 @@ constexpr int kEntryStart = 18;
 constexpr tk::Rect kResultsCorners{4, 12, 60, 40};
 constexpr std::string_view kWordsTitle = " WORDS GENERATED ";
 constexpr std::string_view kNumbersTitle = " NUMBERS GENERATED ";
+constexpr std::string_view kSpellingsTitle = " SPELLINGS FOUND ";
 // The hint, in 8 x 8 cells of WorkFrame: on the results window's bottom frame line.
 constexpr std::string_view kPageHint = "Press PageUp or PageDn";
 constexpr int kHintColumn = 34;
@@ -86,7 +92,8 @@ void WorkScreen::run_work_screen() {
           run_help();
           break;
         case pc::key::F6:
-          if (s_.dictionary != nullptr) jump_to_marked_page();
+          if (s_.dictionary != nullptr && s_.ConversionMode != Mode::Spelling)
+            jump_to_marked_page();
           break;
         case pc::key::F4:
           // The key clicks once here and once more as the button's command.
@@ -181,6 +188,16 @@ void WorkScreen::run_save() {
 void WorkScreen::accept_entry() {
   tk::Toolkit& tk = s_.toolkit;
   Engine& engine = s_.engine;
+  if (s_.ConversionMode == Mode::Spelling) {
+    tk.click_sound();
+    show_processing_window();
+    tk::must(tk.select_charset(BoldSet));
+    s_.spelling.find(*s_.spelling_dictionary, s_.kept_digits);
+    s_.pages.start_spellings(s_.spelling.count(), spellings_per_page(s_.spelling));
+    tk.close_window(ProcessingWindow);
+    close_work_windows();
+    return;
+  }
   // The seven entry characters and the field's terminator; a blank stays a blank (the '_' of
   // an empty position is only shown).
   std::memcpy(engine.EntryText.data(), engine.EntryFieldText.data() + kEntryStart, EntryLength + 1);
@@ -201,6 +218,7 @@ void WorkScreen::draw_work_screen() {
   tk::Toolkit& tk = s_.toolkit;
   Engine& engine = s_.engine;
   const bool words = s_.ConversionMode == Mode::NumberToWords;
+  const bool spelling = s_.ConversionMode == Mode::Spelling;
 
   tk::must(tk.select_charset(BoldSet));
   define_frame_style_10(tk);
@@ -216,17 +234,22 @@ void WorkScreen::draw_work_screen() {
     tk::must(tk.add_button(static_cast<int>(i) + 1, kButtons[i].label,
                            {kButtons[i].column, kButtons[i].row}, frame::DoubleShadow,
                            colour::Panel, colour::Panel));
-  tk::must(tk.draw_box(WorkFrame, kEntryBox, frame::DoubleExploding, colour::Entry));
+  tk::must(tk.draw_box(WorkFrame, spelling ? kSpellingEntryBox : kEntryBox,
+                       frame::DoubleExploding, colour::Entry));
   // The field keeps the text it holds (the entry survives every redraw), refuses keys with the
   // click, and starts in overwrite mode.
-  tk::must(tk.add_field(kEntryField, {kFieldColumn, kFieldRow},
-                        words ? kNumberPicture : kWordPicture, engine.EntryFieldText.data(),
+  const std::string_view picture = spelling ? SpellingPicture
+                                   : words  ? kNumberPicture
+                                            : kWordPicture;
+  char* text = spelling ? s_.spelling.FieldText.data() : engine.EntryFieldText.data();
+  tk::must(tk.add_field(kEntryField, {kFieldColumn, kFieldRow}, picture, text,
                         {colour::Entry, colour::Entry}, tk::kKeepText | tk::kBeepRefused,
                         colour::Entry, '_'));
-  tk::must(tk.write_text(WorkFrame, {kGapColumn, kGapRow}, " ", colour::Entry));
+  tk::must(tk.write_text(WorkFrame, {spelling ? kSpellingGapColumn : kGapColumn, kGapRow}, " ",
+                         colour::Entry));
 
   tk::must(tk.select_charset(tk::kBuiltInSet));
-  const std::string_view title = words ? kWordsTitle : kNumbersTitle;
+  const std::string_view title = spelling ? kSpellingsTitle : words ? kWordsTitle : kNumbersTitle;
   static_assert(kNumbersTitle.size() < ScratchLineSize);
   std::memcpy(engine.ScratchLine2.data(), title.data(), title.size());
   engine.ScratchLine2[title.size()] = '\0';

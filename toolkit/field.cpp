@@ -1,6 +1,7 @@
 #include "toolkit/field.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tk::detail {
 namespace {
@@ -36,6 +37,10 @@ std::optional<char> FieldEditor::accept(char picture_char, std::uint8_t typed) {
     case '*':
       if (is_control(typed) || typed == 0x7F) return std::nullopt;
       return static_cast<char>(typed);
+    case '%':
+      if ((typed >= '0' && typed <= '9') || (typed != 0 && std::strchr("-.()+ ", typed) != nullptr))
+        return static_cast<char>(typed);
+      return std::nullopt;
     default:
       return std::nullopt;
   }

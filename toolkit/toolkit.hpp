@@ -169,7 +169,8 @@ class Toolkit {
                                std::uint8_t frame_attribute, std::uint8_t label_attribute,
                                std::uint16_t hot_key = 0);
   // picture: literal characters and edit characters '#' (digits), '}' (0x20..0xFF, a-z stored
-  // upper case), '*' (any printable character as typed). buffer holds picture.size() characters
+  // upper case), '*' (any printable character as typed), '%' (a digit or what a telephone
+  // number has between its digits: - . ( ) + and the blank). buffer holds picture.size() characters
   // (and a terminator, not touched); its literal positions are filled from the picture.
   // colours: {edit positions, literal positions}; `attribute` colours the edit positions while
   // the field has the focus; `fill` is shown in edit positions that hold a blank.

@@ -151,6 +151,8 @@ TEST(Form, FieldEditing) {
       {"} refuses only past the last position", "}}", beep, "", typed("abc"), "AB", 1, 2},
       {"* keeps the case", "*****", beep, "", typed("aB c"), "aB c ", 0, 4},
       {"* refuses DEL", "*****", beep, "", typed("\x7F"), "     ", 1, 0},
+      {"% takes digits and separators only", "%%%%%%%%%", beep, "", typed("(1a) 2-3.+/"),
+       "(1) 2-3.+", 2, 9},
       {"text blanked without keep", "Tel: #####", beep, "     999", {}, "Tel:      ", 0, 5},
       {"kept text, literals from the picture",
        "Tel: #####",
