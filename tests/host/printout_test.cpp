@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -258,6 +259,42 @@ TEST(Printout, EachReportIsAPdfOfItsOwnWithOnePageASheet) {
   EXPECT_NE(text.find("ICISCVU ICISCVV\n" + std::string(80, '-')), std::string::npos) << text;
   const std::string page1 = command_output("pdftotext -f 1 -l 1 '" + target.string() + "' -");
   EXPECT_NE(page1.find("GAGPATT"), std::string::npos);
+}
+
+// Spelling mode's report (--words, four words of one's own) as text and as a PDF: its lines, as
+// many spellings to a line as fit, stand on the page as in the text.
+TEST(Printout, SpellingsPrintAsTextAndAsPdfLineForLine) {
+  Folder folder;
+  ::setenv("XDG_CACHE_HOME", (folder / "cache").c_str(), 1);
+  std::ofstream(folder / "words.txt") << "painter\npaint\nrag\nover\n";
+  std::ofstream(folder / "print.txt")
+      << "key s\nkey Enter\ntype 1-800-724-6837\nkey Enter\nkey F4\nkey Enter\n";
+  const std::string rule(80, '-');
+  const std::string header = "KEYPADSPELL CONVERTER    1-800-724-6837  5 SPELLINGS    page 1";
+  const std::string line =
+      "1-800-PAINTER   1-800-RAG-OVER  1-800-PAINT-37  1-800-724-OVER  1-800-RAG-6837";
+  for (const char* name : {"spelled.txt", "spelled.pdf"}) {
+    std::ostringstream out, err;
+    ASSERT_EQ(ks::program_entry({"--headless", "--script=" + (folder / "print.txt").string(),
+                                 "--words", "--dictionary=" + (folder / "words.txt").string(),
+                                 "--no-exclude", "--printer=" + (folder / name).string()},
+                                out, err),
+              0);
+    EXPECT_EQ(err.str(), "");
+  }
+  EXPECT_EQ(read_file(folder / "spelled.txt"),
+            header + "\n" + rule + "\n" + line + "\n" + rule + "\n\f");
+  // pdftotext gives a gap of blanks as it measures it: the words are compared, one blank apart.
+  const auto one_blank = [](std::string text) {
+    text.erase(
+        std::unique(text.begin(), text.end(), [](char a, char b) { return a == ' ' && b == ' '; }),
+        text.end());
+    return text;
+  };
+  EXPECT_EQ(
+      one_blank(command_output("pdftotext -layout '" + (folder / "spelled.pdf").string() + "' -")),
+      one_blank(header + "\n" + rule + "\n" + line + "\n" + rule + "\n\f"));
+  ::unsetenv("XDG_CACHE_HOME");
 }
 
 TEST(Printout, APdfTargetIsNeverOverwrittenNorMadeByTheReadinessTest) {

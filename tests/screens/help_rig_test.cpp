@@ -87,7 +87,7 @@ TEST(HelpVisits, CoverTheScreenWhateverSetWasCurrent) {
 // A mode the help has no text for shows the empty group rather than texts from past the
 // tables: the notes, the keypad table and the buttons still stand.
 TEST(HelpUnknownMode, ShowsEmptyTexts) {
-  for (const int mode : {0, 3, -1}) {
+  for (const int mode : {0, 4, -1}) {
     HelpRig rig("shot one\nkey PageDown\nshot two\n", mode);
     EXPECT_FALSE(rig.run());
     const pc::Shot& one = rig.shot("one");

@@ -130,5 +130,33 @@ TEST(MainMenu, AfterWordModeTheBarStaysOnIt) {
       << results_title_line(other);
 }
 
+// With --words the separator row is a third mode, reached and chosen as the others are.
+TEST(MainMenu, WithWordsTheSeparatorRowIsSpellingMode) {
+  const Dictionary words(ModernKeypad, "painter\n");
+  SessionOptions o;
+  o.spelling_dictionary = &words;
+  struct Case {
+    const char* keys;
+    int lit;
+  };
+  for (const Case& c : {Case{"key s", 3}, Case{"key Down 2", 3}, Case{"key Down 3", 4},
+                        Case{"key Up 2", 3}, Case{"key S\nkey Up", 2}}) {
+    const auto run = run_script(std::string(c.keys) + "\nshot menu\n", o);
+    const pc::Shot& shot = run.shots.at("menu");
+    EXPECT_EQ(lit_entry(shot), c.lit) << c.keys;
+    EXPECT_EQ(description(shot), c.lit == 3 ? std::string(SpellingMenuDescription)
+                                            : MenuDescriptions[static_cast<std::size_t>(c.lit)])
+        << c.keys;
+    if (c.lit == 3) {
+      EXPECT_TRUE(matches_golden(shot, "screens/menu_spelling"));
+    }
+  }
+  // A click on the entry chooses it; the work screen asks for a number.
+  const auto run = run_script("click 236 161\nshot work\n", o);
+  EXPECT_EQ(cells(run.shots.at("work"), k8x14, 12, 4, 31), "Number: _______________________");
+  // Without --words the row stays the separator, and S moves nothing.
+  EXPECT_EQ(lit_entry(run_script("key s\nshot menu\n").shots.at("menu")), 1);
+}
+
 }  // namespace
 }  // namespace ks::testing

@@ -1,0 +1,152 @@
+// Spelling mode, headless, with the words the program ships: the number field, the spellings
+// best first in columns page by page, the title that names number, count and page, and the
+// mode's two help pages.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/words.hpp"
+#include "tests/support/golden.hpp"
+#include "tests/support/screen.hpp"
+#include "tests/support/session.hpp"
+
+namespace ks::testing {
+namespace {
+
+const Dictionary& shipped_words() {
+  static const Dictionary words = [] {
+    const std::string dir = KEYPADSPELL_WORD_LISTS;
+    std::string error;
+    auto d = Dictionary::load(ModernKeypad,
+                              {{dir + "/words"}, {dir + "/pairs"}, {dir + "/exclude"}}, error);
+    if (!d) throw std::runtime_error(error);
+    return std::move(*d);
+  }();
+  return words;
+}
+
+SessionOptions with_spelling() {
+  SessionOptions o;
+  o.spelling_dictionary = &shipped_words();
+  return o;
+}
+
+// "key s" and Enter: spelling mode from the menu.
+const std::string kSpellingMode = "key s\nkey Enter\n";
+
+// The title on the results window's top frame line, without the blanks around it.
+std::string title_of(const pc::Shot& shot) {
+  const std::string line = results_title_line(shot);
+  const std::size_t from = line.find(' ');
+  const std::string title = line.substr(from, line.rfind(' ') + 1 - from);
+  return title.substr(title.find_first_not_of(' '),
+                      title.find_last_not_of(' ') - title.find_first_not_of(' ') + 1);
+}
+
+std::vector<std::string> spellings_of(const std::string& typed) {
+  std::string error;
+  const auto number = parse_typed_number(typed, error);
+  std::vector<std::string> texts;
+  for (Spelling& s :
+       spell(shipped_words(), *number, SpellingsKept, default_kept_digits(*number)).best)
+    texts.push_back(s.text);
+  return texts;
+}
+
+TEST(SpellingMode, SpellsANumberBestFirstInColumnsPageByPage) {
+  const auto run = run_script(kSpellingMode +
+                                  "shot empty\ntype 1-800-724-6837\nkey Enter\nshot p1\n"
+                                  "key PageDown\nshot p2\nkey PageDown\nshot p2again\n"
+                                  "key PageUp\nshot back\nkey F10\nshot menu\nkey e\nkey Enter\n",
+                              with_spelling());
+  ASSERT_EQ(run.status, 0);
+  const pc::Shot& empty = run.shots.at("empty");
+  EXPECT_EQ(cells(empty, k8x14, 12, 4, 31), "Number: _______________________");
+  EXPECT_EQ(title_of(empty), "0 SPELLINGS  page 1");
+
+  // 52 spellings, the longest 17 characters: two columns 19 cells apart, 28 to a page.
+  const std::vector<std::string> expected = spellings_of("1-800-724-6837");
+  ASSERT_EQ(expected.size(), 52u);
+  std::size_t longest = 0;
+  for (const std::string& s : expected) longest = std::max(longest, s.size());
+  ASSERT_EQ(longest, 17u);
+  const auto padded = [&](std::size_t i) {
+    return expected[i] + std::string(longest - expected[i].size(), ' ');
+  };
+  const pc::Shot& p1 = run.shots.at("p1");
+  EXPECT_TRUE(matches_golden(p1, "screens/spelling_page1"));
+  EXPECT_EQ(cells(p1, k8x14, 12, 4, 31), "Number: 1-800-724-6837_________");
+  EXPECT_EQ(title_of(p1), "1-800-724-6837  52 SPELLINGS  page 1");
+  EXPECT_EQ(cells(p1, k8x8, 6, 13, 13), "1-800-PAINTER");
+  for (int i = 0; i < 28; ++i)
+    EXPECT_EQ(cells(p1, k8x8, 6 + i % 2 * 19, 13 + i / 2 * 2, 17), padded(i)) << i;
+  EXPECT_EQ(cells(p1, k8x8, 6 + 2 * 19, 13, 10), std::string(10, ' ')) << "no third column";
+  const pc::Shot& p2 = run.shots.at("p2");
+  EXPECT_EQ(title_of(p2), "1-800-724-6837  52 SPELLINGS  page 2");
+  EXPECT_EQ(cells(p2, k8x8, 6, 13, 17), padded(28));
+  EXPECT_EQ(cells(p2, k8x8, 25, 35, 17), padded(51));
+  EXPECT_EQ(cells(p2, k8x8, 6, 37, 17), std::string(17, ' ')) << "the last line is empty";
+  // PageDown on the last page leaves it; PageUp goes back to the first.
+  EXPECT_EQ(run.shots.at("p2again").pixels, p2.pixels);
+  EXPECT_EQ(run.shots.at("back").pixels, p1.pixels);
+  // F10 brings the menu back with the bar on the mode just used.
+  EXPECT_EQ(cells(run.shots.at("menu"), k8x14, 23, 17, 31), "spell a phone number with words");
+}
+
+TEST(SpellingMode, ShortNumbersNumbersWithoutSpellingsAndRefusedTyping) {
+  const auto run = run_script(kSpellingMode +
+                                  "type 4247288\nkey Enter\nshot seven\n"
+                                  "key Home\ntype 0000000\nkey Enter\nshot none\n"
+                                  "key Home\ntype 1-800-flowers\nshot refused\n"
+                                  "key Home\ntype 1234567890123456\nkey Enter\nshot long\n"
+                                  "key Home\ntype                        \nkey Enter\nshot blank\n",
+                              with_spelling());
+  ASSERT_EQ(run.status, 0);
+  const std::vector<std::string> seven = spellings_of("4247288");
+  ASSERT_FALSE(seven.empty());
+  EXPECT_EQ(seven.front(), "HAIRCUT");  // seven digits keep none
+  EXPECT_EQ(title_of(run.shots.at("seven")),
+            "4247288  " + std::to_string(seven.size()) + " SPELLINGS  page 1");
+  EXPECT_EQ(cells(run.shots.at("seven"), k8x8, 6, 13, 7), "HAIRCUT");
+
+  EXPECT_EQ(title_of(run.shots.at("none")), "0000000  0 SPELLINGS  page 1");
+  EXPECT_EQ(cells(run.shots.at("none"), k8x8, 6, 13, 30), "No spelling of 0000000.       ");
+  // The field takes digits and separators and clicks for the letters.
+  // (the 0 after them is the last number's, typed over only as far as the field took the keys)
+  EXPECT_EQ(cells(run.shots.at("refused"), k8x14, 20, 4, 23), "1-800-0________________");
+  EXPECT_EQ(cells(run.shots.at("long"), k8x8, 6, 13, 45),
+            "A number has 1 to 15 digits; this one has 16.");
+  EXPECT_EQ(cells(run.shots.at("blank"), k8x8, 6, 13, 32), "Type a number of 1 to 15 digits.");
+}
+
+TEST(SpellingMode, HelpHasTwoPagesOfItsOwnAndTheWordModeTellsOfF6) {
+  const std::string help = "key F1\nshot one\nkey PageDown\nshot two\nkey Esc\n";
+  const auto spelling = run_script(kSpellingMode + help, with_spelling());
+  const pc::Shot& one = spelling.shots.at("one");
+  EXPECT_TRUE(matches_golden(one, "help/page1_spelling"));
+  EXPECT_EQ(cells(one, k8x14, 6, 3, 69),
+            "      Welcome to KeypadSpell!  This mode spells a telephone number of");
+  EXPECT_EQ(cells(one, k8x14, 6, 17, 63),
+            "or more that begin with 1.  1-800-724-6837 gives 1-800-PAINTER!");
+  const pc::Shot& two = spelling.shots.at("two");
+  EXPECT_TRUE(matches_golden(two, "help/page2_spelling"));
+  // The keypad the mode spells on: today's, with Q and Z.
+  EXPECT_TRUE(shows(two, "The letters Q and Z are on the keys 7 and 9."));
+  EXPECT_TRUE(shows(two, "number of up to 15 digits. From"));
+
+  // Number-to-word mode with --words: the last line of its introduction is about the marks.
+  SessionOptions words = with_spelling();
+  const Dictionary marks(ClassicKeypad, "haircut\n");
+  words.dictionary = &marks;
+  const auto number = run_script("key Enter\n" + help, words);
+  EXPECT_EQ(cells(number.shots.at("one"), k8x14, 6, 17, 70),
+            "sense; the ones that do are green, and F6 finds the next page of them.");
+  const auto plain = run_script("key Enter\n" + help);
+  EXPECT_EQ(cells(plain.shots.at("one"), k8x14, 6, 17, 70),
+            "sense but you may find one that is just right for you!  Good Luck!!   ");
+}
+
+}  // namespace
+}  // namespace ks::testing
