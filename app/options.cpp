@@ -106,8 +106,8 @@ constexpr OptionRow kOptions[] = {
        return {};
      }},
     {"keep", 0, "N",
-     "--spell: keep the first N digits as digits\n(default: 1 and the area code, 1-800, of 11 "
-     "or\nmore digits; the area code of 10; none of fewer)",
+     "--spell, spelling mode: keep the first N digits\nas digits (default: 1 and the area "
+     "code, 1-800,\nof 11 or more digits; the area code of 10; none\nof fewer)",
      [](Options& o, ParseState&, const std::string& v, const OptionRow&) -> std::string {
        long n = 0;
        if (!parse_int(v, 0, static_cast<long>(kMaxSpellDigits), n))
@@ -157,8 +157,8 @@ constexpr OptionRow kOptions[] = {
        return std::string();
      }},
     {"words", 0, nullptr,
-     "window: mark the results that read as common\nwords; F6 jumps to the next page that "
-     "holds one",
+     "window: mark the results that read as common\nwords (F6 jumps to the next page that "
+     "holds\none) and offer SPELLING MODE, the spellings of\n--spell for any number",
      [](Options& o, ParseState&, const std::string&, const OptionRow&) {
        o.words = true;
        return std::string();
