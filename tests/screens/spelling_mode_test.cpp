@@ -95,13 +95,14 @@ TEST(SpellingMode, SpellsANumberBestFirstInColumnsPageByPage) {
   EXPECT_EQ(cells(run.shots.at("menu"), k8x14, 23, 17, 31), "spell a phone number with words");
 }
 
-TEST(SpellingMode, ShortNumbersNumbersWithoutSpellingsAndRefusedTyping) {
+TEST(SpellingMode, ShortNumbersNoSpellingsTooManyAndRefusedTyping) {
   const auto run = run_script(kSpellingMode +
                                   "type 4247288\nkey Enter\nshot seven\n"
                                   "key Home\ntype 0000000\nkey Enter\nshot none\n"
                                   "key Home\ntype 1-800-flowers\nshot refused\n"
                                   "key Home\ntype 1234567890123456\nkey Enter\nshot long\n"
-                                  "key Home\ntype                        \nkey Enter\nshot blank\n",
+                                  "key Home\ntype                        \nkey Enter\nshot blank\n"
+                                  "key Home\ntype 277362464727726\nkey Enter\nshot many\n",
                               with_spelling());
   ASSERT_EQ(run.status, 0);
   const std::vector<std::string> seven = spellings_of("4247288");
@@ -119,6 +120,8 @@ TEST(SpellingMode, ShortNumbersNumbersWithoutSpellingsAndRefusedTyping) {
   EXPECT_EQ(cells(run.shots.at("long"), k8x8, 6, 13, 45),
             "A number has 1 to 15 digits; this one has 16.");
   EXPECT_EQ(cells(run.shots.at("blank"), k8x8, 6, 13, 32), "Type a number of 1 to 15 digits.");
+  // 103872 spellings: the best 16384 are kept, and the title says there were more.
+  EXPECT_EQ(title_of(run.shots.at("many")), "277362464727726  16384+ SPELLINGS  page 1");
 }
 
 TEST(SpellingMode, HelpHasTwoPagesOfItsOwnAndTheWordModeTellsOfF6) {
