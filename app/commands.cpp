@@ -63,8 +63,10 @@ struct Answer {
 
 class Converter {
  public:
-  Converter(const Options& o, const Dictionary* dictionary)
-      : o_(o), dictionary_(dictionary), engine_(*o.keypad) {}
+  Converter(const Options& o, const Dictionary* dictionary) : o_(o), dictionary_(dictionary) {
+    // Its result list is tens of kilobytes, which a spelling never uses.
+    if (!o.spell) engine_.emplace(*o.keypad);
+  }
 
   std::optional<Answer> answer(const std::string& input, std::string& error) {
     if (o_.to_words) return words_of(input, error);
@@ -76,8 +78,8 @@ class Converter {
   std::optional<Answer> words_of(const std::string& input, std::string& error) {
     const auto digits = clean_number(input, error);
     if (!digits) return std::nullopt;
-    engine_.set_entry(*digits);
-    engine_.number_to_words();
+    engine_->set_entry(*digits);
+    engine_->number_to_words();
     return listed();
   }
 
@@ -103,8 +105,8 @@ class Converter {
       }
     }
     if (spelled) return Answer{{*spelled}, {}, {}, &keypad, off_keypad};
-    engine_.set_entry(word);
-    engine_.word_to_number();
+    engine_->set_entry(word);
+    engine_->word_to_number();
     Answer a = listed();
     a.off_keypad = off_keypad;
     return a;
@@ -130,14 +132,14 @@ class Converter {
 
   Answer listed() const {
     Answer a;
-    for (int i = 1; i <= engine_.results.count; ++i)
-      a.results.push_back(pc::cp437_to_utf8(without_trailing_blanks(engine_.results.text(i))));
+    for (int i = 1; i <= engine_->results.count; ++i)
+      a.results.push_back(pc::cp437_to_utf8(without_trailing_blanks(engine_->results.text(i))));
     return a;
   }
 
   const Options& o_;
   const Dictionary* dictionary_;
-  Engine engine_;
+  std::optional<Engine> engine_;
 };
 
 // Appends what one input gives to standard output.
@@ -231,7 +233,7 @@ struct Mapped {
   std::span<const std::byte> bytes;
   std::shared_ptr<const void> keep;
 };
-std::optional<Mapped> map_file(const std::filesystem::path& path) {
+std::optional<Mapped> map_file(const std::filesystem::path& path, Dictionary::Check check) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
   struct stat st {};
@@ -240,8 +242,10 @@ std::optional<Mapped> map_file(const std::filesystem::path& path) {
     return std::nullopt;
   }
   const std::size_t size = static_cast<std::size_t>(st.st_size);
-  // Populated at once: the index is read whole to be checked, page faults one by one cost more.
-  void* at = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+  // Checked whole, the index is read whole at once, and page faults one by one would cost more;
+  // checked as it is read, only the few pages read are mapped.
+  const int populate = check == Dictionary::Check::Whole ? MAP_POPULATE : 0;
+  void* at = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | populate, fd, 0);
   ::close(fd);
   if (at == MAP_FAILED) return std::nullopt;
   std::shared_ptr<const void> keep(at,
@@ -310,7 +314,18 @@ std::optional<Dictionary::Files> word_list_files(const Options& o, std::string& 
   return files;
 }
 
-std::optional<Dictionary> load_dictionary(const Options& o, std::ostream& err) {
+namespace {
+
+// Which indexes a load may use, and which one it used: an index checked as it is read that proves
+// damaged is put aside and the dictionary loaded again without it.
+struct IndexUse {
+  Dictionary::Check check = Dictionary::Check::Whole;
+  bool shipped = true, cached = true;
+  enum class From : std::uint8_t { Lists, Shipped, Cached } from = From::Lists;
+  std::filesystem::path cached_path;
+};
+
+std::optional<Dictionary> load_dictionary(const Options& o, std::ostream& err, IndexUse& use) {
   std::string error;
   const auto files = word_list_files(o, error);
   if (!files) {
@@ -319,13 +334,16 @@ std::optional<Dictionary> load_dictionary(const Options& o, std::ostream& err) {
   }
   const Keypad& keypad = *o.keypad;
   // The lists shipped, as they are: the index the build made of them, beside them.
-  if (o.dictionary_path.empty() && !o.names && !o.no_exclude && o.excluded.empty()) {
+  if (use.shipped && o.dictionary_path.empty() && !o.names && !o.no_exclude && o.excluded.empty()) {
     const std::filesystem::path index = std::filesystem::path(files->words.front()).parent_path() /
                                         ("index-" + std::string(keypad.name));
-    if (const auto mapped = map_file(index))
+    if (const auto mapped = map_file(index, use.check))
       if (auto d = Dictionary::from_index(keypad, mapped->bytes, mapped->keep,
-                                          Dictionary::index_source(keypad, *files, false), error))
+                                          Dictionary::index_source(keypad, *files, false), error,
+                                          use.check)) {
+        use.from = IndexUse::From::Shipped;
         return d;
+      }
   }
   // Other lists: the index kept in the cache, found again by the lists' paths, sizes and times
   // and the keypad, and made again when any of them changed.
@@ -333,10 +351,14 @@ std::optional<Dictionary> load_dictionary(const Options& o, std::ostream& err) {
   const std::optional<std::filesystem::path> cache = cache_dir();
   const std::filesystem::path cached =
       cache ? *cache / (hex_hash(source) + ".index") : std::filesystem::path();
-  if (cache) {
-    if (const auto mapped = map_file(cached)) {
-      if (auto d = Dictionary::from_index(keypad, mapped->bytes, mapped->keep, source, error))
+  if (cache && use.cached) {
+    if (const auto mapped = map_file(cached, use.check)) {
+      if (auto d = Dictionary::from_index(keypad, mapped->bytes, mapped->keep, source, error,
+                                          use.check)) {
+        use.from = IndexUse::From::Cached;
+        use.cached_path = cached;
         return d;
+      }
       err << "keypadspell: warning: " << pc::escaped_for_message(cached.string()) << ": " << error
           << "; it is made again\n";
     }
@@ -348,7 +370,15 @@ std::optional<Dictionary> load_dictionary(const Options& o, std::ostream& err) {
     return std::nullopt;
   }
   if (cache) keep_index(cached, dictionary->to_index(source));
+  use.from = IndexUse::From::Lists;
   return dictionary;
+}
+
+}  // namespace
+
+std::optional<Dictionary> load_dictionary(const Options& o, std::ostream& err) {
+  IndexUse use;
+  return load_dictionary(o, err, use);
 }
 
 namespace {
@@ -611,20 +641,40 @@ class Batch {
 
 int run_command(const Options& o, std::istream& in, std::ostream& out, std::ostream& err,
                 bool flush_lines) {
+  const std::string& value = o.to_words ? *o.to_words : o.to_number ? *o.to_number : *o.spell;
+  // One number reads a few pages of the index: the rest is neither read nor checked. Many read
+  // most of it, so it is checked whole once.
+  IndexUse use;
+  use.check = value == "-" ? Dictionary::Check::Whole : Dictionary::Check::AsRead;
   std::optional<Dictionary> dictionary;
   if (o.spell) {
-    dictionary = load_dictionary(o, err);
+    dictionary = load_dictionary(o, err, use);
     if (!dictionary) return kNoDictionary;
   }
-  const std::string& value = o.to_words ? *o.to_words : o.to_number ? *o.to_number : *o.spell;
   if (value == "-") {
     const unsigned jobs = o.jobs > 0 ? o.jobs : std::max(1u, std::thread::hardware_concurrency());
     return Batch(o, dictionary ? &*dictionary : nullptr, jobs).run(in, out, err, flush_lines);
   }
 
-  Converter converter(o, dictionary ? &*dictionary : nullptr);
   std::string error;
-  const auto answer = converter.answer(value, error);
+  std::optional<Answer> answer;
+  for (;;) {
+    try {
+      answer = Converter(o, dictionary ? &*dictionary : nullptr).answer(value, error);
+      break;
+    } catch (const Dictionary::IndexDamaged& damaged) {
+      // Nothing was given from the damaged bytes: the index is put aside, as one found damaged on
+      // loading is, and the number answered again.
+      if (use.from == IndexUse::From::Cached) {
+        err << "keypadspell: warning: " << pc::escaped_for_message(use.cached_path.string()) << ": "
+            << damaged.what() << "; it is made again\n";
+        use.cached = false;
+      }
+      use.shipped = false;
+      dictionary = load_dictionary(o, err, use);
+      if (!dictionary) return kNoDictionary;
+    }
+  }
   if (!answer) {
     err << "keypadspell: " << error << '\n';
     return kUsageError;
