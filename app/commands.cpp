@@ -63,8 +63,10 @@ struct Answer {
 
 class Converter {
  public:
-  Converter(const Options& o, const Dictionary* dictionary)
-      : o_(o), dictionary_(dictionary), engine_(*o.keypad) {}
+  Converter(const Options& o, const Dictionary* dictionary) : o_(o), dictionary_(dictionary) {
+    // Its result list is tens of kilobytes, which a spelling never uses.
+    if (!o.spell) engine_.emplace(*o.keypad);
+  }
 
   std::optional<Answer> answer(const std::string& input, std::string& error) {
     if (o_.to_words) return words_of(input, error);
@@ -76,8 +78,8 @@ class Converter {
   std::optional<Answer> words_of(const std::string& input, std::string& error) {
     const auto digits = clean_number(input, error);
     if (!digits) return std::nullopt;
-    engine_.set_entry(*digits);
-    engine_.number_to_words();
+    engine_->set_entry(*digits);
+    engine_->number_to_words();
     return listed();
   }
 
@@ -103,8 +105,8 @@ class Converter {
       }
     }
     if (spelled) return Answer{{*spelled}, {}, {}, &keypad, off_keypad};
-    engine_.set_entry(word);
-    engine_.word_to_number();
+    engine_->set_entry(word);
+    engine_->word_to_number();
     Answer a = listed();
     a.off_keypad = off_keypad;
     return a;
@@ -130,14 +132,14 @@ class Converter {
 
   Answer listed() const {
     Answer a;
-    for (int i = 1; i <= engine_.results.count; ++i)
-      a.results.push_back(pc::cp437_to_utf8(without_trailing_blanks(engine_.results.text(i))));
+    for (int i = 1; i <= engine_->results.count; ++i)
+      a.results.push_back(pc::cp437_to_utf8(without_trailing_blanks(engine_->results.text(i))));
     return a;
   }
 
   const Options& o_;
   const Dictionary* dictionary_;
-  Engine engine_;
+  std::optional<Engine> engine_;
 };
 
 // Appends what one input gives to standard output.
@@ -231,7 +233,7 @@ struct Mapped {
   std::span<const std::byte> bytes;
   std::shared_ptr<const void> keep;
 };
-std::optional<Mapped> map_file(const std::filesystem::path& path) {
+std::optional<Mapped> map_file(const std::filesystem::path& path, Dictionary::Check check) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
   struct stat st {};
@@ -240,8 +242,10 @@ std::optional<Mapped> map_file(const std::filesystem::path& path) {
     return std::nullopt;
   }
   const std::size_t size = static_cast<std::size_t>(st.st_size);
-  // Populated at once: the index is read whole to be checked, page faults one by one cost more.
-  void* at = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+  // Checked whole, the index is read whole at once, and page faults one by one would cost more;
+  // checked as it is read, only the few pages read are mapped.
+  const int populate = check == Dictionary::Check::Whole ? MAP_POPULATE : 0;
+  void* at = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | populate, fd, 0);
   ::close(fd);
   if (at == MAP_FAILED) return std::nullopt;
   std::shared_ptr<const void> keep(at,
@@ -310,7 +314,18 @@ std::optional<Dictionary::Files> word_list_files(const Options& o, std::string& 
   return files;
 }
 
-std::optional<Dictionary> load_dictionary(const Options& o, std::ostream& err) {
+namespace {
+
+// Which indexes a load may use, and which one it used: an index checked as it is read that proves
+// damaged is put aside and the dictionary loaded again without it.
+struct IndexUse {
+  Dictionary::Check check = Dictionary::Check::Whole;
+  bool shipped = true, cached = true;
+  enum class From : std::uint8_t { Lists, Shipped, Cached } from = From::Lists;
+  std::filesystem::path cached_path;
+};
+
+std::optional<Dictionary> load_dictionary(const Options& o, std::ostream& err, IndexUse& use) {
   std::string error;
   const auto files = word_list_files(o, error);
   if (!files) {
@@ -319,13 +334,16 @@ std::optional<Dictionary> load_dictionary(const Options& o, std::ostream& err) {
   }
   const Keypad& keypad = *o.keypad;
   // The lists shipped, as they are: the index the build made of them, beside them.
-  if (o.dictionary_path.empty() && !o.names && !o.no_exclude && o.excluded.empty()) {
+  if (use.shipped && o.dictionary_path.empty() && !o.names && !o.no_exclude && o.excluded.empty()) {
     const std::filesystem::path index = std::filesystem::path(files->words.front()).parent_path() /
                                         ("index-" + std::string(keypad.name));
-    if (const auto mapped = map_file(index))
+    if (const auto mapped = map_file(index, use.check))
       if (auto d = Dictionary::from_index(keypad, mapped->bytes, mapped->keep,
-                                          Dictionary::index_source(keypad, *files, false), error))
+                                          Dictionary::index_source(keypad, *files, false), error,
+                                          use.check)) {
+        use.from = IndexUse::From::Shipped;
         return d;
+      }
   }
   // Other lists: the index kept in the cache, found again by the lists' paths, sizes and times
   // and the keypad, and made again when any of them changed.
@@ -333,10 +351,14 @@ std::optional<Dictionary> load_dictionary(const Options& o, std::ostream& err) {
   const std::optional<std::filesystem::path> cache = cache_dir();
   const std::filesystem::path cached =
       cache ? *cache / (hex_hash(source) + ".index") : std::filesystem::path();
-  if (cache) {
-    if (const auto mapped = map_file(cached)) {
-      if (auto d = Dictionary::from_index(keypad, mapped->bytes, mapped->keep, source, error))
+  if (cache && use.cached) {
+    if (const auto mapped = map_file(cached, use.check)) {
+      if (auto d = Dictionary::from_index(keypad, mapped->bytes, mapped->keep, source, error,
+                                          use.check)) {
+        use.from = IndexUse::From::Cached;
+        use.cached_path = cached;
         return d;
+      }
       err << "keypadspell: warning: " << pc::escaped_for_message(cached.string()) << ": " << error
           << "; it is made again\n";
     }
@@ -348,7 +370,15 @@ std::optional<Dictionary> load_dictionary(const Options& o, std::ostream& err) {
     return std::nullopt;
   }
   if (cache) keep_index(cached, dictionary->to_index(source));
+  use.from = IndexUse::From::Lists;
   return dictionary;
+}
+
+}  // namespace
+
+std::optional<Dictionary> load_dictionary(const Options& o, std::ostream& err) {
+  IndexUse use;
+  return load_dictionary(o, err, use);
 }
 
 namespace {
@@ -381,29 +411,35 @@ struct AnsweredLine {
   const Keypad* off_keypad = nullptr;  // the keypad lacked Q or Z of this line
 };
 
-// A window of lines of standard input and their answers.
-struct Window {
-  // The first `count` are this window's; the rest keep their room for the next.
+// A run of lines of standard input and their answers.
+struct Chunk {
+  // The first `count` are this chunk's; the rest keep their room for the next lines.
   std::vector<std::string> lines;
   std::vector<AnsweredLine> answers;
   std::size_t count = 0;
+  bool answered = false;  // under the batch's lock
 };
 
-// Answers standard input a window of lines at a time: while the threads answer the lines of one
-// window, each with a converter of its own, the calling thread writes the answers of the window
-// before, in the order of the input, and reads the next. Memory is two windows.
+// Answers standard input a chunk of lines at a time: the calling thread reads chunks into a ring
+// and writes their answers in the order of the input, and the threads, each with a converter of
+// its own, answer the chunks read (the calling thread too, while the chunk it would write next is
+// still being answered). A thread that is slow with one chunk holds up only the writing
+// of it, not the others: they go on with the chunks after it while the ring has room. Memory is
+// the ring.
 class Batch {
  public:
   Batch(const Options& o, const Dictionary* dictionary, unsigned jobs)
       : o_(o), words_(o.spell ? words_named(o) : std::string()) {
     for (unsigned i = 0; i < jobs; ++i)
       converters_.push_back(std::make_unique<Converter>(o, dictionary));
-    // A window holds what its lines give: a few thousand words each for --to-words, a few
-    // spellings or one number for the others.
-    window_ = jobs * (o.to_words ? 8 : 256);
-    if (jobs > 1)
-      for (unsigned i = 0; i < jobs; ++i)
-        threads_.emplace_back([this, i](std::stop_token stop) { work(stop, *converters_[i]); });
+    // A chunk holds what its lines give: a few thousand words each for --to-words, a few
+    // spellings or one number for the others; each thread has several chunks ahead of the
+    // writer.
+    chunk_lines_ = o.to_words ? 1 : 64;
+    ring_ = std::vector<Chunk>(jobs > 1 ? jobs * (o.to_words ? 16 : 8) : 1);
+    // The calling thread is one of the jobs: it answers chunks too while it has nothing to write.
+    for (unsigned i = 1; i < jobs; ++i)
+      threads_.emplace_back([this, i](std::stop_token stop) { work(stop, *converters_[i]); });
   }
   ~Batch() {
     {
@@ -415,18 +451,23 @@ class Batch {
   }
 
   int run(std::istream& in, std::ostream& out, std::ostream& err, bool flush_lines) {
-    Window windows[2];
-    read(in, windows[0]);
-    start(windows[0]);
-    for (int current = 0; windows[current].count > 0; current ^= 1) {
-      Window& next = windows[current ^ 1];
-      read(in, next);
-      finish();
-      if (next.count > 0) start(next);
-      if (!write(windows[current], out, err, flush_lines)) {
-        finish();
-        return kOutputError;
+    std::size_t done = 0;  // chunks written
+    bool end = false;
+    for (;;) {
+      while (!end && read_ - done < ring_.size()) {
+        Chunk& chunk = ring_[read_ % ring_.size()];
+        read(in, chunk);
+        if (chunk.count == 0) {
+          end = true;
+          break;
+        }
+        start(chunk);
       }
+      if (done == read_) break;
+      Chunk& chunk = ring_[done % ring_.size()];
+      finish(chunk);
+      if (!write(chunk, out, err, flush_lines)) return kOutputError;
+      ++done;
     }
     out.write(block_.data(), static_cast<std::streamsize>(block_.size()));
     if (!written(out, err)) return kOutputError;
@@ -449,7 +490,6 @@ class Batch {
     written(out, err);  // says why
     return false;
   }
-  static constexpr std::size_t kLinesATake = 16;
 
   // One line of at most kMaxLineBytes into `line`, without its line end; false at the end of the
   // input. A longer one is read to its end and dropped, so memory is bounded by the limit.
@@ -469,13 +509,13 @@ class Batch {
     return true;
   }
 
-  void read(std::istream& in, Window& w) const {
-    w.count = 0;
-    if (w.answers.size() < window_) w.answers.resize(window_);
-    while (w.count < window_) {
-      if (w.lines.size() == w.count) w.lines.emplace_back();
-      std::string& line = w.lines[w.count];
-      AnsweredLine& a = w.answers[w.count];
+  void read(std::istream& in, Chunk& c) const {
+    c.count = 0;
+    if (c.answers.size() < chunk_lines_) c.answers.resize(chunk_lines_);
+    while (c.count < chunk_lines_) {
+      if (c.lines.size() == c.count) c.lines.emplace_back();
+      std::string& line = c.lines[c.count];
+      AnsweredLine& a = c.answers[c.count];
       if (!read_line(in, line, a.too_long)) break;
       if (line.ends_with('\r')) line.pop_back();
       a.out.clear();
@@ -483,61 +523,70 @@ class Batch {
       a.words.clear();
       a.bad = a.found = false;
       a.off_keypad = nullptr;
-      ++w.count;
+      ++c.count;
     }
   }
 
-  // Hands the window to the threads (or, with one job, answers it at once).
-  void start(Window& w) {
+  // Hands the chunk to the threads (or, with one job, answers it at once).
+  void start(Chunk& c) {
     if (threads_.empty()) {
-      for (std::size_t i = 0; i < w.count; ++i)
-        answer_one(*converters_[0], w.lines[i], w.answers[i]);
+      for (std::size_t i = 0; i < c.count; ++i)
+        answer_one(*converters_[0], c.lines[i], c.answers[i]);
+      ++read_;
       return;
     }
     {
       std::lock_guard lock(mutex_);
-      window_in_work_ = &w;
-      next_ = 0;
-      left_ = w.count;
+      c.answered = false;
+      ++read_;
     }
-    ready_.notify_all();
+    ready_.notify_one();
   }
 
-  // Waits until every line of the window in work is answered.
-  void finish() {
+  // Until every line of the chunk is answered, answers the chunks that no thread has taken yet,
+  // then waits.
+  void finish(Chunk& c) {
     if (threads_.empty()) return;
     std::unique_lock lock(mutex_);
-    done_.wait(lock, [this] { return left_ == 0; });
-    window_in_work_ = nullptr;
+    while (!c.answered) {
+      if (taken_ < read_) {
+        Chunk& next = ring_[taken_++ % ring_.size()];
+        lock.unlock();
+        for (std::size_t i = 0; i < next.count; ++i)
+          answer_one(*converters_[0], next.lines[i], next.answers[i]);
+        lock.lock();
+        next.answered = true;
+        continue;
+      }
+      waiting_for_ = &c;
+      done_.wait(lock);
+      waiting_for_ = nullptr;
+    }
   }
 
   void work(std::stop_token stop, Converter& converter) {
     for (;;) {
-      Window* w = nullptr;
-      std::size_t first = 0, last = 0;
+      Chunk* c = nullptr;
       {
         std::unique_lock lock(mutex_);
-        ready_.wait(lock, [&] {
-          return stop.stop_requested() ||
-                 (window_in_work_ != nullptr && next_ < window_in_work_->count);
-        });
+        ready_.wait(lock, [&] { return stop.stop_requested() || taken_ < read_; });
         if (stop.stop_requested()) return;
-        // A few lines at a time, so that the threads seldom meet at the lock.
-        w = window_in_work_;
-        first = next_;
-        last = std::min(first + kLinesATake, w->count);
-        next_ = last;
+        c = &ring_[taken_++ % ring_.size()];
       }
-      for (std::size_t i = first; i < last; ++i) answer_one(converter, w->lines[i], w->answers[i]);
-      std::lock_guard lock(mutex_);
-      left_ -= last - first;
-      if (left_ == 0) done_.notify_one();
+      for (std::size_t i = 0; i < c->count; ++i) answer_one(converter, c->lines[i], c->answers[i]);
+      bool awaited = false;
+      {
+        std::lock_guard lock(mutex_);
+        c->answered = true;
+        awaited = waiting_for_ == c;
+      }
+      if (awaited) done_.notify_one();
     }
   }
 
-  bool write(const Window& w, std::ostream& out, std::ostream& err, bool flush_lines) {
-    for (std::size_t i = 0; i < w.count; ++i) {
-      const AnsweredLine& a = w.answers[i];
+  bool write(const Chunk& c, std::ostream& out, std::ostream& err, bool flush_lines) {
+    for (std::size_t i = 0; i < c.count; ++i) {
+      const AnsweredLine& a = c.answers[i];
       ++number_;
       if (a.off_keypad != nullptr && !noted_) {
         err << "keypadspell: note: Q and Z have no key on the " << a.off_keypad->name
@@ -550,7 +599,7 @@ class Batch {
       found_ = found_ || a.found;
       block_ += a.out;
       for (const std::string& word : a.words) {
-        block_ += w.lines[i];
+        block_ += c.lines[i];
         block_ += '\t';
         block_ += word;
         block_ += '\n';
@@ -594,16 +643,18 @@ class Batch {
   const Options& o_;
   std::string words_;
   std::vector<std::unique_ptr<Converter>> converters_;
-  std::size_t window_;
+  std::size_t chunk_lines_;
+  std::vector<Chunk> ring_;
   std::string block_;  // what is still to be written
   std::size_t number_ = 0;
   bool bad_ = false, found_ = false, noted_ = false;
 
   std::mutex mutex_;
-  std::condition_variable ready_;  // a window to answer, or the end
-  std::condition_variable done_;   // its last line is answered
-  Window* window_in_work_ = nullptr;
-  std::size_t next_ = 0, left_ = 0;
+  std::condition_variable ready_;  // a chunk to answer, or the end
+  std::condition_variable done_;   // the chunk awaited is answered
+  std::size_t read_ = 0;           // chunks read (under the lock while there are threads)
+  std::size_t taken_ = 0;          // chunks taken by a thread
+  const Chunk* waiting_for_ = nullptr;
   std::vector<std::jthread> threads_;  // last: they stop and join before the rest goes
 };
 
@@ -611,20 +662,40 @@ class Batch {
 
 int run_command(const Options& o, std::istream& in, std::ostream& out, std::ostream& err,
                 bool flush_lines) {
+  const std::string& value = o.to_words ? *o.to_words : o.to_number ? *o.to_number : *o.spell;
+  // One number reads a few pages of the index: the rest is neither read nor checked. Many read
+  // most of it, so it is checked whole once.
+  IndexUse use;
+  use.check = value == "-" ? Dictionary::Check::Whole : Dictionary::Check::AsRead;
   std::optional<Dictionary> dictionary;
   if (o.spell) {
-    dictionary = load_dictionary(o, err);
+    dictionary = load_dictionary(o, err, use);
     if (!dictionary) return kNoDictionary;
   }
-  const std::string& value = o.to_words ? *o.to_words : o.to_number ? *o.to_number : *o.spell;
   if (value == "-") {
     const unsigned jobs = o.jobs > 0 ? o.jobs : std::max(1u, std::thread::hardware_concurrency());
     return Batch(o, dictionary ? &*dictionary : nullptr, jobs).run(in, out, err, flush_lines);
   }
 
-  Converter converter(o, dictionary ? &*dictionary : nullptr);
   std::string error;
-  const auto answer = converter.answer(value, error);
+  std::optional<Answer> answer;
+  for (;;) {
+    try {
+      answer = Converter(o, dictionary ? &*dictionary : nullptr).answer(value, error);
+      break;
+    } catch (const Dictionary::IndexDamaged& damaged) {
+      // Nothing was given from the damaged bytes: the index is put aside, as one found damaged on
+      // loading is, and the number answered again.
+      if (use.from == IndexUse::From::Cached) {
+        err << "keypadspell: warning: " << pc::escaped_for_message(use.cached_path.string()) << ": "
+            << damaged.what() << "; it is made again\n";
+        use.cached = false;
+      }
+      use.shipped = false;
+      dictionary = load_dictionary(o, err, use);
+      if (!dictionary) return kNoDictionary;
+    }
+  }
   if (!answer) {
     err << "keypadspell: " << error << '\n';
     return kUsageError;

@@ -1,6 +1,7 @@
 #include "engine/dictionary.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -313,28 +314,40 @@ void Dictionary::join(std::string_view pairs, std::string_view exclude) {
 
 Dictionary::Joint Dictionary::joint(WordId first, WordId second) const {
   const std::uint64_t key = joint_key(first, second);
-  const auto found =
-      std::lower_bound(joints_.begin(), joints_.end(), key,
-                       [](const JointEntry& j, std::uint64_t k) { return j.key < k; });
-  return found != joints_.end() && found->key == key ? found->joint : Joint::Plain;
+  const auto found = std::lower_bound(joints_.begin(), joints_.end(), key,
+                                      [this](const JointEntry& j, std::uint64_t k) {
+                                        check(&j, sizeof j);
+                                        return j.key < k;
+                                      });
+  if (found == joints_.end()) return Joint::Plain;
+  check(&*found, sizeof *found);
+  return found->key == key ? found->joint : Joint::Plain;
 }
 
 namespace {
 
 // The index's header; the source, letters, words, buckets and joints follow, each from a multiple
-// of eight bytes.
+// of eight bytes, then the sums of their stretches.
 struct IndexHeader {
   char magic[8];
   std::uint32_t version, word_size;
   std::uint64_t source, letters, words, buckets, joints;
-  std::uint64_t checksum;  // of everything after the header
+  std::uint64_t checksum;  // of the sums
   char keypad[16];
 };
 constexpr char kIndexMagic[8] = {'K', 'S', 'I', 'N', 'D', 'E', 'X', '1'};
-constexpr std::uint32_t kIndexVersion = 1;
+constexpr std::uint32_t kIndexVersion = 2;
+
+// What follows the header is summed a stretch at a time, so that an index can be checked a part
+// at a time as it is read (Check::AsRead): a page, what a look-up reads in any case.
+constexpr std::size_t kStretch = 4096;
 
 constexpr std::size_t padded(std::size_t n) {
   return (n + 7) / 8 * 8;
+}
+
+constexpr std::size_t stretches(std::size_t size) {
+  return (size + kStretch - 1) / kStretch;
 }
 
 // Fletcher's sums of 64-bit words in four lanes side by side: as fast as the bytes can be read,
@@ -356,7 +369,42 @@ std::uint64_t checksum(std::span<const std::byte> bytes) {
   return sum;
 }
 
+std::uint64_t stretch_sum(std::span<const std::byte> data, std::size_t stretch) {
+  const std::size_t from = stretch * kStretch;
+  return checksum(data.subspan(from, std::min(kStretch, data.size() - from)));
+}
+
 }  // namespace
+
+struct Dictionary::Stretches {
+  std::span<const std::byte> data;  // the source, letters, words, buckets and joints
+  std::span<const std::uint64_t> sums;
+  std::unique_ptr<std::atomic<bool>[]> checked;  // one a stretch; threads may look up at once
+
+  // Checks the stretch once; false when it is damaged.
+  bool whole(std::size_t stretch) {
+    if (checked[stretch].load(std::memory_order_acquire)) return true;
+    if (stretch_sum(data, stretch) != sums[stretch]) return false;
+    checked[stretch].store(true, std::memory_order_release);
+    return true;
+  }
+};
+
+void Dictionary::check_stretches(const void* at, std::size_t size) const {
+  if (size == 0) return;
+  Stretches& s = *unchecked_;
+  const auto from = static_cast<std::size_t>(static_cast<const std::byte*>(at) - s.data.data());
+  for (std::size_t stretch = from / kStretch; stretch <= (from + size - 1) / kStretch; ++stretch)
+    if (!s.whole(stretch)) throw IndexDamaged("the index is damaged (its checksum)");
+}
+
+void Dictionary::check_all() const {
+  if (unchecked_ == nullptr) return;
+  for (std::size_t stretch = 0; stretch < unchecked_->sums.size(); ++stretch)
+    if (!unchecked_->whole(stretch)) throw IndexDamaged("the index is damaged (its checksum)");
+  for (const Word& w : words_)
+    if (!fits(w)) throw IndexDamaged("the index is damaged (a word)");
+}
 
 std::string Dictionary::index_source(const Keypad& keypad, const Files& files, bool exact) {
   namespace fs = std::filesystem;
@@ -400,15 +448,21 @@ std::string Dictionary::to_index(std::string_view source) const {
   add(words_.data(), words_.size_bytes());
   add(buckets_.data(), buckets_.size_bytes());
   add(joints_.data(), joints_.size_bytes());
-  header.checksum = checksum(std::as_bytes(std::span(body.data(), body.size())));
+  const auto data = std::as_bytes(std::span(body.data(), body.size()));
+  std::vector<std::uint64_t> sums(stretches(data.size()));
+  for (std::size_t i = 0; i < sums.size(); ++i) sums[i] = stretch_sum(data, i);
+  header.checksum = checksum(std::as_bytes(std::span(sums)));
   std::string bytes(reinterpret_cast<const char*>(&header), sizeof header);
-  return bytes + body;
+  bytes += body;
+  bytes.append(reinterpret_cast<const char*>(sums.data()), sums.size() * sizeof sums[0]);
+  return bytes;
 }
 
 std::optional<Dictionary> Dictionary::from_index(const Keypad& keypad,
                                                  std::span<const std::byte> bytes,
                                                  std::shared_ptr<const void> keep,
-                                                 std::string_view source, std::string& error) {
+                                                 std::string_view source, std::string& error,
+                                                 Check check) {
   IndexHeader header;
   const auto damaged = [&](const char* why) {
     error = std::string("the index is damaged (") + why + ")";
@@ -419,22 +473,41 @@ std::optional<Dictionary> Dictionary::from_index(const Keypad& keypad,
   if (std::memcmp(header.magic, kIndexMagic, sizeof kIndexMagic) != 0 ||
       header.version != kIndexVersion || header.word_size != sizeof(Word))
     return damaged("not an index of this version");
+  if (header.source > bytes.size() || header.letters > bytes.size() ||
+      header.words > bytes.size() || header.buckets > bytes.size() || header.joints > bytes.size())
+    return damaged("its size");
   const std::size_t sizes[] = {
       padded(header.source), padded(header.letters), padded(header.words * sizeof(Word)),
       padded(header.buckets * sizeof(std::uint32_t)), padded(header.joints * sizeof(JointEntry))};
-  std::size_t expected = sizeof header;
-  for (const std::size_t size : sizes) expected += size;
-  if (header.source > bytes.size() || header.letters > bytes.size() ||
-      header.words > bytes.size() || header.joints > bytes.size() || expected != bytes.size())
+  std::size_t data_size = 0;
+  for (const std::size_t size : sizes) data_size += size;
+  const std::size_t sum_count = stretches(data_size);
+  if (sizeof header + data_size + sum_count * sizeof(std::uint64_t) != bytes.size())
     return damaged("its size");
-  const std::span<const std::byte> body = bytes.subspan(sizeof header);
-  if (checksum(body) != header.checksum) return damaged("its checksum");
+  const std::span<const std::byte> data = bytes.subspan(sizeof header, data_size);
+  const auto stretch = std::make_shared<Stretches>();
+  stretch->data = data;
+  stretch->sums = {reinterpret_cast<const std::uint64_t*>(bytes.data() + sizeof header + data_size),
+                   sum_count};
+  if (checksum(std::as_bytes(stretch->sums)) != header.checksum) return damaged("its checksum");
+  stretch->checked = std::make_unique<std::atomic<bool>[]>(sum_count);
+  // Whole: every stretch now. AsRead: those that are read now, the source and the buckets, and
+  // the rest when a look-up first reads them.
+  const auto whole = [&](std::size_t from, std::size_t size) {
+    for (std::size_t i = from / kStretch; size > 0 && i <= (from + size - 1) / kStretch; ++i)
+      if (!stretch->whole(i)) return false;
+    return true;
+  };
+  const std::size_t buckets_at = sizes[0] + sizes[1] + sizes[2];
+  if (check == Check::Whole ? !whole(0, data_size)
+                            : !whole(0, header.source) || !whole(buckets_at, sizes[3]))
+    return damaged("its checksum");
   header.keypad[sizeof header.keypad - 1] = '\0';
   if (std::string_view(header.keypad) != keypad.name) {
     error = "the index is for the " + std::string(header.keypad) + " keypad";
     return std::nullopt;
   }
-  const char* at = reinterpret_cast<const char*>(body.data());
+  const char* at = reinterpret_cast<const char*>(data.data());
   if (std::string_view(at, header.source) != source) {
     error = "the index was made from other word lists";
     return std::nullopt;
@@ -448,17 +521,20 @@ std::optional<Dictionary> Dictionary::from_index(const Keypad& keypad,
   d.buckets_ = {reinterpret_cast<const std::uint32_t*>(at), header.buckets};
   at += sizes[3];
   d.joints_ = {reinterpret_cast<const JointEntry*>(at), header.joints};
-  // What a look-up relies on, so that no damage the checksum missed can lead it astray.
+  // What a look-up relies on, so that no damage the checksum missed can lead it astray; checked
+  // AsRead, each word as a look-up finds it.
   if (d.buckets_.size() != kBuckets + 1 || d.buckets_.back() != d.words_.size() ||
       !std::is_sorted(d.buckets_.begin(), d.buckets_.end()))
     return damaged("its buckets");
-  for (const Word& w : d.words_)
-    if (w.length == 0 || w.length > kMaxWordLength || w.offset > d.letters_.size() ||
-        w.length > d.letters_.size() - w.offset)
-      return damaged("a word");
-  for (const JointEntry& j : d.joints_)
-    if ((j.key >> 32) >= d.words_.size() || (j.key & 0xFFFFFFFFu) >= d.words_.size())
-      return damaged("a pair");
+  if (check == Check::Whole) {
+    for (const Word& w : d.words_)
+      if (!d.fits(w)) return damaged("a word");
+    for (const JointEntry& j : d.joints_)
+      if ((j.key >> 32) >= d.words_.size() || (j.key & 0xFFFFFFFFu) >= d.words_.size())
+        return damaged("a pair");
+  } else {
+    d.unchecked_ = stretch;
+  }
   d.keep_ = std::move(keep);
   return d;
 }
@@ -532,10 +608,16 @@ std::span<const Dictionary::Word> Dictionary::dialling(std::string_view digits) 
   const std::uint64_t key = digit_key(digits);
   const std::size_t b = bucket_of(digits);
   const auto begin = words_.begin() + buckets_[b], end = words_.begin() + buckets_[b + 1];
+  check(words_.data() + buckets_[b], (buckets_[b + 1] - buckets_[b]) * sizeof(Word));
   const auto first =
       std::partition_point(begin, end, [key](const Word& w) { return w.digits < key; });
   auto last = first;
   while (last != end && last->digits == key) ++last;
+  if (unchecked_ != nullptr)
+    for (auto w = first; w != last; ++w) {
+      if (!fits(*w)) throw IndexDamaged("the index is damaged (a word)");
+      check(letters_.data() + w->offset, w->length);
+    }
   return {first, last};
 }
 

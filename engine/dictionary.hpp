@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -108,20 +109,37 @@ class Dictionary {
   // The index as bytes that from_index takes back, with `source` (what it was made from) kept in
   // them, to be compared when they are found again.
   std::string to_index(std::string_view source) const;
+  // How much of an index from_index checks before it gives the dictionary. Whole: every byte, at
+  // once. AsRead: the header, the source and the buckets at once, and each stretch of the rest
+  // (a few kilobytes) the first time a look-up reads it, so that a process that spells one number
+  // reads a few pages of the index rather than all of it; a look-up that reads damaged bytes
+  // throws IndexDamaged before it gives anything from them.
+  enum class Check : std::uint8_t { Whole, AsRead };
   // A dictionary over index bytes that `keep` holds (a mapped file, say) for as long as the
   // dictionary or a copy lives; nullopt with `error` saying why when they are damaged, or were
   // made for another keypad or from another source.
   static std::optional<Dictionary> from_index(const Keypad& keypad,
                                               std::span<const std::byte> bytes,
                                               std::shared_ptr<const void> keep,
-                                              std::string_view source, std::string& error);
+                                              std::string_view source, std::string& error,
+                                              Check check = Check::Whole);
 
   std::size_t size() const { return words_.size(); }  // words in the index
-  std::span<const Word> all() const { return words_; }
+  std::span<const Word> all() const {
+    check_all();
+    return words_;
+  }
   const Keypad& keypad() const { return *keypad_; }
 
   // Digits as one number: four bits a digit behind a leading 1, so that lengths differ too.
   static std::uint64_t digit_key(std::string_view digits);
+
+  // What a look-up of a dictionary over an index checked AsRead throws when the bytes it reads are
+  // damaged; what() says so as from_index's error does.
+  class IndexDamaged : public std::runtime_error {
+   public:
+    using std::runtime_error::runtime_error;
+  };
 
  private:
   struct JointEntry {
@@ -153,6 +171,18 @@ class Dictionary {
   static std::size_t bucket_of(std::string_view digits);
   void bucket();
   void view();  // the views below look into own_
+  // Throws IndexDamaged unless the bytes at `data` are whole; of an index checked AsRead, each
+  // stretch that holds them is checked the first time.
+  void check(const void* data, std::size_t size) const {
+    if (unchecked_ != nullptr) check_stretches(data, size);
+  }
+  void check_stretches(const void* data, std::size_t size) const;
+  void check_all() const;  // everything, as from_index's Whole does
+  // The word's letters are within the index's.
+  bool fits(const Word& w) const {
+    return w.length > 0 && w.length <= kMaxWordLength && w.offset <= letters_.size() &&
+           w.length <= letters_.size() - w.offset;
+  }
 
   const Keypad* keypad_;
   std::shared_ptr<Storage> own_;
@@ -162,6 +192,9 @@ class Dictionary {
   static constexpr std::size_t kBuckets = (kMaxWordLength + 1) * 100;
   std::span<const std::uint32_t> buckets_;  // the first word of each bucket_of, and the end
   std::span<const JointEntry> joints_;      // sorted by key
+  // Of an index checked AsRead: the stretches of its bytes, their sums, which are checked yet.
+  struct Stretches;
+  std::shared_ptr<Stretches> unchecked_;
 };
 
 }  // namespace ks

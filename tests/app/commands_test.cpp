@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -98,6 +99,53 @@ TEST_F(CommandsTest, AListOfOnesOwnIsIndexedOnceAndKeptInTheCache) {
   const Outcome unwritable = run({"--spell=228", dictionary(), "--limit=0"});
   EXPECT_EQ(unwritable.out, "ABU\nACT\nBAT\nCAT\n");
   EXPECT_EQ(unwritable.err, "");
+  ::unsetenv("XDG_CACHE_HOME");
+  fs::remove_all(cache);
+}
+
+// One number reads only a few pages of a cached index, and checks them as it reads them: damage
+// there is said and the index made again, and the answer is the same as from an index intact.
+TEST_F(CommandsTest, DamageFoundAsTheIndexIsReadIsSaidAndTheIndexMadeAgain) {
+  namespace fs = std::filesystem;
+  const fs::path cache = words_.string() + "-cache";
+  fs::remove_all(cache);
+  ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+  {
+    // Enough words before HAIRCUT that its letters are pages away from what is read on loading.
+    std::ofstream list(words_);
+    for (char a = 'b'; a <= 'y'; ++a)
+      for (char b = 'b'; b <= 'y'; ++b)
+        for (char c : {'k', 'm', 'x', 'w'}) list << a << b << c << "ol\n";
+    list << "haircut\nhair\ncut\n";
+  }
+  const Outcome first = run({"--spell=4247288", dictionary()});
+  ASSERT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(first.out.substr(0, 8), "HAIRCUT\n");
+  std::vector<fs::path> kept;
+  for (const auto& entry : fs::directory_iterator(cache / "keypadspell"))
+    kept.push_back(entry.path());
+  ASSERT_EQ(kept.size(), 1u);
+  const auto damage = [&] {
+    std::fstream f(kept[0], std::ios::in | std::ios::out | std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const std::size_t at = bytes.find("HAIRCUT");
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_GT(at, 8192u);
+    f.seekp(static_cast<std::streamoff>(at + 3));
+    f.put('C');
+  };
+  damage();
+  const Outcome damaged = run({"--spell=4247288", dictionary()});
+  EXPECT_EQ(damaged.status, 0);
+  EXPECT_EQ(damaged.out, first.out);
+  EXPECT_NE(damaged.err.find("warning: "), std::string::npos) << damaged.err;
+  EXPECT_NE(damaged.err.find("damaged"), std::string::npos) << damaged.err;
+  EXPECT_EQ(run({"--spell=4247288", dictionary()}).err, "");  // made again
+  // Many numbers check the whole index on loading.
+  damage();
+  const Outcome batch = run({"--spell=-", dictionary(), "--limit=1"}, "4247288\n");
+  EXPECT_EQ(batch.out, "4247288\tHAIRCUT\n");
+  EXPECT_NE(batch.err.find("damaged"), std::string::npos) << batch.err;
   ::unsetenv("XDG_CACHE_HOME");
   fs::remove_all(cache);
 }
