@@ -15,7 +15,7 @@ DESTDIR="$work/root" cmake --install "$build" --prefix /usr >"$work/install.log"
 root=$work/root/usr
 id=io.github.keypadspell.keypadspell
 # The private libraries, in lib/ or in the architecture's folder below it.
-for lib in libkeypadspell-window.so libkeypadspell-pdf.so; do
+for lib in libkeypadspell-window.so libkeypadspell-pdf.so libkeypadspell-png.so; do
   found=$(find "$root/lib" -path "*/keypadspell/$lib" | head -1)
   [ -n "$found" ] || fail "the install tree lacks $lib"
 done
