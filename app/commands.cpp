@@ -453,8 +453,12 @@ class Batch {
   int run(std::istream& in, std::ostream& out, std::ostream& err, bool flush_lines) {
     std::size_t done = 0;  // chunks written
     bool end = false;
+    // Someone watching the answers (a terminal) gets each before the next line is read: the
+    // line may not have been typed yet.
+    if (flush_lines) chunk_lines_ = 1;
+    const std::size_t ahead = flush_lines ? 1 : ring_.size();
     for (;;) {
-      while (!end && read_ - done < ring_.size()) {
+      while (!end && read_ - done < ahead) {
         Chunk& chunk = ring_[read_ % ring_.size()];
         read(in, chunk);
         if (chunk.count == 0) {
