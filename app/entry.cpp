@@ -177,7 +177,9 @@ int program_entry(const std::vector<std::string>& args, std::istream& in, std::o
   machine_options.mute = o.mute;
   pc::Machine machine(*backend, std::move(machine_options));
   Program program(machine, out, *o.keypad, dictionary ? &*dictionary : nullptr,
-                  spelled ? &*spelled : dictionary ? &*dictionary : nullptr);
+                  spelled      ? &*spelled
+                  : dictionary ? &*dictionary
+                               : nullptr);
   program.session.kept_digits = o.keep;
   try {
     const int status = program.run(o.keyword);

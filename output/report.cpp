@@ -134,8 +134,8 @@ void Output::show_progress_window() {
   tk::Toolkit& tk = s_.toolkit;
   tk::must(tk.open_window(ProgressWindow, {3, 21, 70, 23}, frame::DoubleExploding, colour::Progress,
                           ""));
-  tk::must(tk.write_text(ProgressWindow, {kProgressColumn, 0},
-                         progress_text(listed_count()), colour::Progress));
+  tk::must(tk.write_text(ProgressWindow, {kProgressColumn, 0}, progress_text(listed_count()),
+                         colour::Progress));
   if (report_index > 0) write_counter();
 }
 

@@ -21,8 +21,7 @@ std::string report_result(std::string_view text) {
   return piece;
 }
 
-std::string spelling_page_header(std::string_view number, std::string_view count,
-                                 int page_number) {
+std::string spelling_page_header(std::string_view number, std::string_view count, int page_number) {
   std::string header = "\rKEYPADSPELL CONVERTER    ";
   header.append(number).append("  ").append(count).append(" SPELLINGS    page ");
   return header.append(std::to_string(page_number)).append(" \n\r");

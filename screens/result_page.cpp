@@ -68,9 +68,9 @@ void show_spelling_page(Session& s, int ResultsWindow, int page) {
     const int last = std::min(list.count(), first + spellings_per_page(list));
     for (int i = std::max(first, 0); i < last; ++i) {
       const int on_page = i - first;
-      tk::must(tk.write_text(ResultsWindow,
-                             {kFirstColumn + on_page % columns * step, on_page / columns * kLineStep},
-                             list.spellings()[static_cast<std::size_t>(i)], colour::Panel));
+      tk::must(tk.write_text(
+          ResultsWindow, {kFirstColumn + on_page % columns * step, on_page / columns * kLineStep},
+          list.spellings()[static_cast<std::size_t>(i)], colour::Panel));
     }
   }
   tk::must(tk.set_title(ResultsWindow, spelling_title(list, page), kTitleCentred, colour::Panel));

@@ -34,11 +34,11 @@ void SpellingList::find(const Dictionary& dictionary, std::optional<int> keep) {
   const std::optional<TypedNumber> parsed = parse_typed_number(number_, error);
   if (!parsed) {
     // The field takes nothing but digits and separators, so only the count can be wrong.
-    const auto digits = std::count_if(number_.begin(), number_.end(),
-                                      [](char c) { return c >= '0' && c <= '9'; });
-    message_ = digits == 0 ? "Type a number of 1 to 15 digits."
-                           : "A number has 1 to 15 digits; this one has " +
-                                 std::to_string(digits) + ".";
+    const auto digits =
+        std::count_if(number_.begin(), number_.end(), [](char c) { return c >= '0' && c <= '9'; });
+    message_ = digits == 0
+                   ? "Type a number of 1 to 15 digits."
+                   : "A number has 1 to 15 digits; this one has " + std::to_string(digits) + ".";
     return;
   }
   Spellings found =

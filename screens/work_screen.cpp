@@ -234,8 +234,8 @@ void WorkScreen::draw_work_screen() {
     tk::must(tk.add_button(static_cast<int>(i) + 1, kButtons[i].label,
                            {kButtons[i].column, kButtons[i].row}, frame::DoubleShadow,
                            colour::Panel, colour::Panel));
-  tk::must(tk.draw_box(WorkFrame, spelling ? kSpellingEntryBox : kEntryBox,
-                       frame::DoubleExploding, colour::Entry));
+  tk::must(tk.draw_box(WorkFrame, spelling ? kSpellingEntryBox : kEntryBox, frame::DoubleExploding,
+                       colour::Entry));
   // The field keeps the text it holds (the entry survives every redraw), refuses keys with the
   // click, and starts in overwrite mode.
   const std::string_view picture = spelling ? SpellingPicture

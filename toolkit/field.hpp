@@ -30,8 +30,7 @@ class FieldEditor {
   FieldEditor(std::string_view picture, char* buffer, bool keep_text, bool insert);
 
   static bool is_edit(char picture_char) {
-    return picture_char == '#' || picture_char == '}' || picture_char == '*' ||
-           picture_char == '%';
+    return picture_char == '#' || picture_char == '}' || picture_char == '*' || picture_char == '%';
   }
   // What an edit position of that picture character stores for a typed byte, if it takes it.
   static std::optional<char> accept(char picture_char, std::uint8_t typed);

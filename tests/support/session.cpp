@@ -95,8 +95,7 @@ pc::MachineOptions machine_options(const SessionOptions& options, const Temporar
 Session::Session(const std::string& script, const SessionOptions& given)
     : options(given), backend(script, given), machine(backend, machine_options(given, folder)) {
   machine.speaker.keep_log(true);
-  program_.emplace(machine, out_, *options.keypad, options.dictionary,
-                   options.spelling_dictionary);
+  program_.emplace(machine, out_, *options.keypad, options.dictionary, options.spelling_dictionary);
   if (options.save_io != nullptr) program_->output.save_io = options.save_io;
   if (options.prepare) options.prepare(*program_);
 }

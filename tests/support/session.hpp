@@ -31,8 +31,8 @@ struct SessionOptions {
   const Dictionary* dictionary = nullptr;  // --words
   // --words: spelling mode, with these words (on their own keypad)
   const Dictionary* spelling_dictionary = nullptr;
-  SaveIo* save_io = nullptr;               // the save's system calls, when a test replaces them
-  bool catch_stop_signals = false;         // SIGINT and SIGTERM end the run, as on the command line
+  SaveIo* save_io = nullptr;        // the save's system calls, when a test replaces them
+  bool catch_stop_signals = false;  // SIGINT and SIGTERM end the run, as on the command line
   // Called each time the program waits for input, before the next script event arrives.
   std::function<void(pc::Machine&)> on_wait;
   // Called on the program before it runs: a test may put its own recorders in place of commands
