@@ -309,9 +309,20 @@ void Dictionary::join(std::string_view pairs, std::string_view exclude) {
                            [](const auto& a, const auto& b) { return a.key == b.key; }),
                joints.end());
   view();
+  mark_joined();
+}
+
+void Dictionary::mark_joined() {
+  joined_.assign(joints_.empty() ? 0 : (words_.size() + 63) / 64, 0);
+  for (const JointEntry& j : joints_) {
+    const std::uint64_t first = j.key >> 32;
+    joined_[first / 64] |= std::uint64_t{1} << (first % 64);
+  }
 }
 
 Dictionary::Joint Dictionary::joint(WordId first, WordId second) const {
+  if (first / 64 >= joined_.size() || (joined_[first / 64] >> (first % 64) & 1) == 0)
+    return Joint::Plain;
   const std::uint64_t key = joint_key(first, second);
   const auto found =
       std::lower_bound(joints_.begin(), joints_.end(), key,
@@ -459,6 +470,7 @@ std::optional<Dictionary> Dictionary::from_index(const Keypad& keypad,
   for (const JointEntry& j : d.joints_)
     if ((j.key >> 32) >= d.words_.size() || (j.key & 0xFFFFFFFFu) >= d.words_.size())
       return damaged("a pair");
+  d.mark_joined();
   d.keep_ = std::move(keep);
   return d;
 }

@@ -153,6 +153,7 @@ class Dictionary {
   static std::size_t bucket_of(std::string_view digits);
   void bucket();
   void view();  // the views below look into own_
+  void mark_joined();
 
   const Keypad* keypad_;
   std::shared_ptr<Storage> own_;
@@ -162,6 +163,9 @@ class Dictionary {
   static constexpr std::size_t kBuckets = (kMaxWordLength + 1) * 100;
   std::span<const std::uint32_t> buckets_;  // the first word of each bucket_of, and the end
   std::span<const JointEntry> joints_;      // sorted by key
+  // A bit for each word that begins a joint: most words begin none, and their joints with any
+  // word are known at once.
+  std::vector<std::uint64_t> joined_;
 };
 
 }  // namespace ks
