@@ -437,13 +437,20 @@ TEST(SpellTest, TheSpellerAgreesWithThePlainSearch) {
     const auto number = parse_typed_number(typed, error);
     ASSERT_TRUE(number) << typed;
     const int keep = n % 7 == 0 ? 0 : default_kept_digits(*number);
-    const Spellings fast = spell(*d, *number, 20, keep);
-    const std::vector<Spelling> slow = plain.spell(*number, 20, keep);
-    ASSERT_EQ(fast.best.size(), slow.size()) << typed;
-    for (std::size_t i = 0; i < slow.size(); ++i) {
-      EXPECT_EQ(fast.best[i].text, slow[i].text) << typed << " #" << i;
-      EXPECT_EQ(fast.best[i].score, slow[i].score) << typed << " #" << i;
-      EXPECT_EQ(fast.best[i].digits, slow[i].digits) << typed << " #" << i;
+    // The best few, then all of them, counted as the plain search finds them.
+    for (const std::size_t limit : {std::size_t{20}, std::size_t{0}}) {
+      const Spellings fast = spell(*d, *number, limit, keep);
+      const std::vector<Spelling> slow = plain.spell(*number, limit, keep);
+      ASSERT_EQ(fast.best.size(), slow.size()) << typed;
+      for (std::size_t i = 0; i < slow.size(); ++i) {
+        EXPECT_EQ(fast.best[i].text, slow[i].text) << typed << " #" << i;
+        EXPECT_EQ(fast.best[i].score, slow[i].score) << typed << " #" << i;
+        EXPECT_EQ(fast.best[i].digits, slow[i].digits) << typed << " #" << i;
+        EXPECT_EQ(fast.best[i].words, slow[i].words) << typed << " #" << i;
+      }
+      if (limit == 0) {
+        EXPECT_EQ(fast.total, slow.size()) << typed;
+      }
     }
   }
 }
