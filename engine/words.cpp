@@ -374,13 +374,15 @@ class Speller {
     return s.kind == Kind::Start ? 0 : s.kind == Kind::Word ? 2 : 1;
   }
 
-  // Calls visit(next state, what the step costs) for each step from the state, in the byte order
-  // of what they add to the spelling; for the end, next is Done.
+  // Calls visit(next state, what the step costs, its finishes) for each step from the state
+  // that some spelling takes, in the byte order of what they add to the spelling; for the end,
+  // next is Done.
   template <class Visit>
   void steps(const State& s, Visit&& visit) const {
+    static constexpr Finish kDone{1, 0};
     const int place = position(s);
     if (place == size_) {
-      if (s.long_seen) visit(State{Kind::Done, true, 0}, 0);
+      if (s.long_seen) visit(State{Kind::Done, true, 0}, 0, kDone);
       return;
     }
     const bool after_word = s.kind == Kind::Word || s.kind == Kind::AfterWord;
@@ -388,8 +390,9 @@ class Speller {
     const State digit{after_word ? Kind::AfterWord : Kind::Lead, s.long_seen, place + 1};
     const int digit_step = kDigitCost + (in_run ? 0 : kDigitRunCost);
     const std::size_t p = static_cast<std::size_t>(place);
+    const Finish& after_digit = after_word ? after_word_[p * 2 + 2 + s.long_seen] : lead_[p + 1];
     const bool digit_first = digit_first_[p * 3 + static_cast<std::size_t>(after(s))] != 0;
-    if (digit_first) visit(digit, digit_step);
+    if (digit_first && after_digit.count != 0) visit(digit, digit_step, after_digit);
     const int first = first_at_[p], last = first_at_[p + 1];
     const int extra = s.kind == Kind::AfterWord ? kInnerRunCost : 0;
     const Dictionary::Joint* joints =
@@ -403,26 +406,11 @@ class Speller {
         if (joint == Dictionary::Joint::Excluded) continue;
         if (joint == Dictionary::Joint::Pair) step -= kPairBonus;
       }
-      visit(State{Kind::Word, s.long_seen || w.long_word, o}, step);
+      const bool long_seen = s.long_seen || w.long_word;
+      const Finish& rest = word_[static_cast<std::size_t>(o) * 2 + long_seen];
+      if (rest.count != 0) visit(State{Kind::Word, long_seen, o}, step, rest);
     }
-    if (!digit_first) visit(digit, digit_step);
-  }
-
-  const Finish& finish(const State& s) const {
-    static constexpr Finish kDone{1, 0};
-    const std::size_t at = static_cast<std::size_t>(s.at);
-    switch (s.kind) {
-      case Kind::Start:
-        return start_;
-      case Kind::Lead:
-        return lead_[at];
-      case Kind::AfterWord:
-        return after_word_[at * 2 + s.long_seen];
-      case Kind::Word:
-        return word_[at * 2 + s.long_seen];
-      default:
-        return kDone;
-    }
+    if (!digit_first && after_digit.count != 0) visit(digit, digit_step, after_digit);
   }
 
   // Takes into `f` the finishes of a step that costs `step` and leads to `rest`.
@@ -481,16 +469,20 @@ class Speller {
               std::size_t length) const {
     const Token last = last_token(s);
     const int place = position(s);
-    steps(s, [&](const State& next, int step) {
-      if (finish(next).count == 0) return;
-      const std::size_t added = put_step(text + length, last, place, next);
-      if (next.kind == Kind::Done) {
-        space_.texts.append(text, length + added);
-        space_.leaves.push_back({space_.texts.size(), cost, digits, words});
-      } else {
-        const bool word = next.kind == Kind::Word;
-        gather(next, cost + step, digits + !word, words + word, text, length + added);
+    auto keep = [&](std::size_t end, int cost, int digits, int words) {
+      space_.texts.append(text, end);
+      space_.leaves.push_back({space_.texts.size(), cost, digits, words});
+    };
+    steps(s, [&](const State& next, int step, const Finish&) {
+      std::size_t end = length + put_step(text + length, last, place, next);
+      if (next.kind == Kind::Done) return keep(end, cost, digits, words);
+      const bool word = next.kind == Kind::Word;
+      if (position(next) == size_) {
+        // Its one step on is to the end.
+        end += put_step(text + end, last_token(next), size_, State{Kind::Done, true, 0});
+        return keep(end, cost + step, digits + !word, words + word);
       }
+      gather(next, cost + step, digits + !word, words + word, text, end);
     });
   }
   void gather_all(std::vector<Spelling>& out) const {
@@ -596,9 +588,7 @@ class Speller {
       Open<Place> best{};
       bool stepped = false;
       Place first = at.first;
-      steps(n.state, [&](const State& next, int step) {
-        const Finish& rest = finish(next);
-        if (rest.count == 0) return;
+      steps(n.state, [&](const State& next, int step, const Finish& rest) {
         nodes.push_back({next, at.node, n.cost + step});
         const Open<Place> o{first, n.cost + step + rest.cost, static_cast<int>(nodes.size()) - 1};
         first += static_cast<Place>(rest.count);
