@@ -313,15 +313,18 @@ void Dictionary::join(std::string_view pairs, std::string_view exclude) {
 }
 
 void Dictionary::mark_joined() {
-  joined_.assign(joints_.empty() ? 0 : (words_.size() + 63) / 64, 0);
+  joined_.assign(joints_.empty() ? 0 : (words_.size() + 31) / 32, 0);
   for (const JointEntry& j : joints_) {
-    const std::uint64_t first = j.key >> 32;
-    joined_[first / 64] |= std::uint64_t{1} << (first % 64);
+    const std::uint64_t first = j.key >> 32, second = j.key & 0xFFFFFFFFu;
+    joined_[first / 32] |= std::uint64_t{1} << (first % 32 * 2);
+    joined_[second / 32] |= std::uint64_t{2} << (second % 32 * 2);
   }
 }
 
 Dictionary::Joint Dictionary::joint(WordId first, WordId second) const {
-  if (first / 64 >= joined_.size() || (joined_[first / 64] >> (first % 64) & 1) == 0)
+  if (first / 32 >= joined_.size() || second / 32 >= joined_.size() ||
+      (joined_[first / 32] >> (first % 32 * 2) & 1) == 0 ||
+      (joined_[second / 32] >> (second % 32 * 2) & 2) == 0)
     return Joint::Plain;
   const std::uint64_t key = joint_key(first, second);
   const auto found =

@@ -163,8 +163,8 @@ class Dictionary {
   static constexpr std::size_t kBuckets = (kMaxWordLength + 1) * 100;
   std::span<const std::uint32_t> buckets_;  // the first word of each bucket_of, and the end
   std::span<const JointEntry> joints_;      // sorted by key
-  // A bit for each word that begins a joint: most words begin none, and their joints with any
-  // word are known at once.
+  // Two bits for each word: it begins a joint, it ends one. Most words are in none, and their
+  // joints with any word are known at once.
   std::vector<std::uint64_t> joined_;
 };
 
