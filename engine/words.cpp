@@ -473,7 +473,7 @@ class Speller {
       space_.texts.append(text, end);
       space_.leaves.push_back({space_.texts.size(), cost, digits, words});
     };
-    steps(s, [&](const State& next, int step, const Finish&) {
+    steps(s, [&](const State& next, int step, const Finish& rest) {
       std::size_t end = length + put_step(text + length, last, place, next);
       if (next.kind == Kind::Done) return keep(end, cost, digits, words);
       const bool word = next.kind == Kind::Word;
@@ -482,13 +482,71 @@ class Speller {
         end += put_step(text + end, last_token(next), size_, State{Kind::Done, true, 0});
         return keep(end, cost + step, digits + !word, words + word);
       }
-      gather(next, cost + step, digits + !word, words + word, text, end);
+      if (rest.count <= kKeptEnds && space_.keep_ends)
+        gather_ends(next, static_cast<std::size_t>(rest.count), cost + step, digits + !word,
+                    words + word, text, end);
+      else
+        gather(next, cost + step, digits + !word, words + word, text, end);
     });
   }
+  // Of many spellings, a state that few go through is reached from many beginnings: the ends of
+  // its spellings (their texts after it, and what they add to the cost and the counts) are kept
+  // the first time, and the next times only put after the beginning.
+  static constexpr Count kKeptEnds = 64;
+  struct End {
+    std::size_t offset, length;  // in the texts of the ends
+    int cost, digits, words;
+  };
+  std::size_t state_index(const State& s) const {
+    const std::size_t places = static_cast<std::size_t>(size_) + 1;
+    const std::size_t at = static_cast<std::size_t>(s.at);
+    switch (s.kind) {
+      case Kind::Lead:
+        return at;
+      case Kind::AfterWord:
+        return places + at * 2 + s.long_seen;
+      default:
+        return places * 3 + at * 2 + s.long_seen;
+    }
+  }
+  void gather_ends(const State& s, std::size_t count, int cost, int digits, int words, char* text,
+                   std::size_t length) const {
+    std::vector<Leaf>& leaves = space_.leaves;
+    std::vector<End>& ends = space_.ends;
+    std::string& texts = space_.texts;
+    std::size_t& first = space_.first_end[state_index(s)];
+    if (first == kNoEnds) {
+      const std::size_t from = leaves.size();
+      gather(s, cost, digits, words, text, length);
+      first = ends.size();
+      for (std::size_t i = from; i < leaves.size(); ++i) {
+        const Leaf& l = leaves[i];
+        const std::size_t begin = (i == 0 ? 0 : leaves[i - 1].end) + length;
+        ends.push_back({space_.end_texts.size(), l.end - begin, l.cost - cost, l.digits - digits,
+                        l.words - words});
+        space_.end_texts.append(texts, begin, l.end - begin);
+      }
+      return;
+    }
+    for (std::size_t e = first; e < first + count; ++e) {
+      const End& end = ends[e];
+      texts.append(text, length);
+      texts.append(space_.end_texts, end.offset, end.length);
+      leaves.push_back({texts.size(), cost + end.cost, digits + end.digits, words + end.words});
+    }
+  }
+  static constexpr std::size_t kNoEnds = std::numeric_limits<std::size_t>::max();
   void gather_all(std::vector<Spelling>& out) const {
     std::vector<Leaf>& leaves = space_.leaves;
     leaves.clear();
     space_.texts.clear();
+    space_.keep_ends = start_.count >= 4 * kKeptEnds;
+    if (space_.keep_ends) {
+      space_.ends.clear();
+      space_.end_texts.clear();
+      space_.first_end.assign((static_cast<std::size_t>(size_) + 1) * 3 + occurrences_.size() * 2,
+                              kNoEnds);
+    }
     std::string& text = space_.text;
     text.resize(text_room());
     space_.kept.copy(text.data(), space_.kept.size());
@@ -659,6 +717,11 @@ class Speller {
     // The search's: the spelling so far, all of them and their ends, and their order.
     std::string text, texts;
     std::vector<Leaf> leaves;
+    // The ends of the spellings of the states that few go through, where each state's begin.
+    std::vector<End> ends;
+    std::string end_texts;
+    std::vector<std::size_t> first_end;
+    bool keep_ends = false;
     std::vector<std::size_t> order, first_of_cost;
     std::vector<std::uint64_t> keys;
     std::vector<Node> nodes;

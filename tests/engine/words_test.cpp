@@ -427,8 +427,9 @@ TEST(SpellTest, TheSpellerAgreesWithThePlainSearch) {
   ASSERT_TRUE(d) << error;
   const bench::PlainSpeller plain(*d);
   std::mt19937 random(2026);
-  for (int n = 0; n < 400; ++n) {
-    const int length = 1 + n % 10;
+  // Up to ten digits, then a few longer numbers with many spellings.
+  for (int n = 0; n < 430; ++n) {
+    const int length = n < 400 ? 1 + n % 10 : 12 + n % 4;
     std::string typed;
     for (int i = 0; i < length; ++i) {
       typed += static_cast<char>('0' + (random() % 9 == 0 ? random() % 2 : 2 + random() % 8));
