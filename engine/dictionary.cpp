@@ -310,9 +310,26 @@ void Dictionary::join(std::string_view pairs, std::string_view exclude) {
                            [](const auto& a, const auto& b) { return a.key == b.key; }),
                joints.end());
   view();
+  mark_joined();
+}
+
+void Dictionary::mark_joined() {
+  joined_.assign(joints_.empty() ? 0 : (words_.size() + 31) / 32, 0);
+  for (const JointEntry& j : joints_) {
+    const std::uint64_t first = j.key >> 32, second = j.key & 0xFFFFFFFFu;
+    joined_[first / 32] |= std::uint64_t{1} << (first % 32 * 2);
+    joined_[second / 32] |= std::uint64_t{2} << (second % 32 * 2);
+  }
 }
 
 Dictionary::Joint Dictionary::joint(WordId first, WordId second) const {
+  if (joints_.empty()) return Joint::Plain;
+  // Most words begin and end no joint, which their bits tell at once. An index checked as it is
+  // read has no bits (making them would read every joint) and searches.
+  if (!joined_.empty() && (first / 32 >= joined_.size() || second / 32 >= joined_.size() ||
+                           (joined_[first / 32] >> (first % 32 * 2) & 1) == 0 ||
+                           (joined_[second / 32] >> (second % 32 * 2) & 2) == 0))
+    return Joint::Plain;
   const std::uint64_t key = joint_key(first, second);
   const auto found = std::lower_bound(joints_.begin(), joints_.end(), key,
                                       [this](const JointEntry& j, std::uint64_t k) {
@@ -532,6 +549,7 @@ std::optional<Dictionary> Dictionary::from_index(const Keypad& keypad,
     for (const JointEntry& j : d.joints_)
       if ((j.key >> 32) >= d.words_.size() || (j.key & 0xFFFFFFFFu) >= d.words_.size())
         return damaged("a pair");
+    d.mark_joined();
   } else {
     d.unchecked_ = stretch;
   }

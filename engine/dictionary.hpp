@@ -183,6 +183,7 @@ class Dictionary {
     return w.length > 0 && w.length <= kMaxWordLength && w.offset <= letters_.size() &&
            w.length <= letters_.size() - w.offset;
   }
+  void mark_joined();
 
   const Keypad* keypad_;
   std::shared_ptr<Storage> own_;
@@ -195,6 +196,9 @@ class Dictionary {
   // Of an index checked AsRead: the stretches of its bytes, their sums, which are checked yet.
   struct Stretches;
   std::shared_ptr<Stretches> unchecked_;
+  // Two bits for each word: it begins a joint, it ends one. Most words are in none, and their
+  // joints with any word are known at once. Empty for an index checked as it is read.
+  std::vector<std::uint64_t> joined_;
 };
 
 }  // namespace ks

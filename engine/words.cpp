@@ -4,9 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <limits>
-#include <type_traits>
 
 namespace ks {
 namespace {
@@ -264,143 +262,102 @@ namespace {
 
 constexpr int kUnreachable = std::numeric_limits<int>::max() / 4;
 
-std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
-  return a > std::numeric_limits<std::uint64_t>::max() - b
-             ? std::numeric_limits<std::uint64_t>::max()
-             : a + b;
-}
+// Spellings are counted exactly: a place of 15 digits has at most 27 ways to go on (a digit or a
+// word of up to 26 letters a key), in 2^14 splits, far fewer than 2^128 in all. So the counts, and
+// the places of spellings in byte order worked out from them, never overflow.
+__extension__ typedef unsigned __int128 Count;
 
 enum class Token : std::uint8_t { None, Kept, Digit, Word };
 
-// What stands between two tokens of a spelling, given the separators typed between them.
-void join(std::string& out, const std::string& gap, Token before, Token after) {
+// What stands between two tokens of a spelling, given the separators typed between them: written
+// at `out`, which has room for the gap or three characters, whichever is more; returns its length.
+std::size_t join(char* out, const std::string& gap, Token before, Token after) {
   const bool digit_before = before == Token::Digit || before == Token::Kept;
   const bool digit_after = after == Token::Digit;
-  if (before == Token::None) {
-    if (digit_after) out += gap;
-  } else if (after == Token::None) {
-    if (digit_before) out += gap;
-  } else if (digit_before && digit_after) {
-    out += gap;
-  } else if (before == Token::Kept) {
-    // The kept digits keep the user's own punctuation after them: "(212) GOT-JUNK".
-    out += gap.empty() ? std::string_view("-") : std::string_view(gap);
-  } else {
-    auto holds = [&gap](char c) { return std::find(gap.begin(), gap.end(), c) != gap.end(); };
-    if (digit_before && holds(')')) out += ')';
-    out += '-';
-    if (digit_after && holds('(')) out += '(';
-  }
+  auto typed = [&] {
+    std::memcpy(out, gap.data(), gap.size());
+    return gap.size();
+  };
+  if (before == Token::None) return digit_after ? typed() : 0;
+  if (after == Token::None) return digit_before ? typed() : 0;
+  if (digit_before && digit_after) return typed();
+  // The kept digits keep the user's own punctuation after them: "(212) GOT-JUNK".
+  if (before == Token::Kept && !gap.empty()) return typed();
+  std::size_t length = 0;
+  auto holds = [&gap](char c) { return gap.find(c) != std::string::npos; };
+  if (before == Token::Digit && holds(')')) out[length++] = ')';
+  out[length++] = '-';
+  if (digit_after && holds('(')) out[length++] = '(';
+  return length;
 }
 
 // The spellings of a number as paths through its digits: at each place a digit stays, or a word
 // of the dictionary stands for the digits from there. What a step costs depends on the step before
 // it (a run of digits begun or continued, two words said together), so the search keeps that in
-// its state; the cheapest finish from every state is worked out first, back from the end, so that
-// the best-first search never takes a step it must undo.
+// its state. The cheapest finish and the number of finishes of every state are worked out first,
+// back from the end.
+//
+// The steps from a state are taken in the byte order of the text they add, and no step's text
+// begins another's but where every spelling after the shorter sorts first (a word, then "-" or
+// the end, before a longer word with the same letters): so the spellings come in byte order
+// along the paths, and the place of a state's first spelling in that order follows from the
+// counts. The best few are then found best first, each partial spelling held as a state and the
+// one before it, ordered by its cheapest finish and that place, so that they come out in the
+// order they are given; all of them are gathered along the paths, in byte order, and put in the
+// order of their costs, that order kept among equal ones.
 class Speller {
  public:
   struct Space;
   // `space` holds the tables; a thread spells number after number in the same one, so that their
   // room is kept rather than asked for again each time.
   Speller(const Dictionary& dictionary, const TypedNumber& number, int keep, Space& space);
-  void build() {
-    occurrences_.clear();
-    joints_.clear();
-    first_at_.assign(static_cast<std::size_t>(size_) + 1, 0);
-    for (int p = 0; p < size_; ++p) {
-      first_at_[static_cast<std::size_t>(p)] = static_cast<int>(occurrences_.size());
-      const std::string_view rest =
-          std::string_view(number_.digits).substr(static_cast<std::size_t>(keep_ + p));
-      for (std::size_t length = 1; length <= std::min(rest.size(), kMaxWordLength); ++length) {
-        if (rest[length - 1] < '2') break;  // no word dials 0 or 1
-        for (const Dictionary::Word& w : dictionary_.dialling(rest.substr(0, length)))
-          occurrences_.push_back({p, p + static_cast<int>(length), &w, dictionary_.id(w)});
-      }
-    }
-    first_at_[static_cast<std::size_t>(size_)] = static_cast<int>(occurrences_.size());
-    occurrences_.push_back({size_, size_, nullptr, 0});  // the end of the last list
 
-    // Back from the end: the cheapest finish and the number of finishes of every state.
-    const std::size_t places = static_cast<std::size_t>(size_) + 1;
-    lead_.assign(places, {});
-    after_word_.assign(places * 2, {});
-    word_.assign(occurrences_.size() * 2, {});
-    // Each occurrence's joint with the words that may follow it, looked up once.
-    joint_first_.assign(occurrences_.size(), 0);
-    for (std::size_t o = 0; o + 1 < occurrences_.size(); ++o) {
-      joint_first_[o] = static_cast<int>(joints_.size());
-      const std::size_t end = static_cast<std::size_t>(occurrences_[o].end);
-      if (end == static_cast<std::size_t>(size_)) continue;  // nothing follows the last word
-      for (int next = first_at_[end]; next < first_at_[end + 1]; ++next)
-        joints_.push_back(
-            dictionary_.joint(occurrences_[o].id, occurrences_[static_cast<std::size_t>(next)].id));
-    }
-    // The occurrences by where they end, last first.
-    std::vector<int>& by_end = space_.by_end;
-    by_end.resize(occurrences_.size() - 1);
-    for (std::size_t o = 0; o < by_end.size(); ++o) by_end[o] = static_cast<int>(o);
-    std::stable_sort(by_end.begin(), by_end.end(), [this](int a, int b) {
-      return occurrences_[static_cast<std::size_t>(a)].end >
-             occurrences_[static_cast<std::size_t>(b)].end;
-    });
-    std::size_t next_ending = 0;
-    for (int p = size_; p >= 0; --p) {
-      for (; next_ending < by_end.size() &&
-             occurrences_[static_cast<std::size_t>(by_end[next_ending])].end == p;
-           ++next_ending)
-        for (const bool long_seen : {false, true})
-          settle({Kind::Word, by_end[next_ending], long_seen});
-      for (const bool long_seen : {false, true}) settle({Kind::AfterWord, p, long_seen});
-      if (p > 0) settle({Kind::Lead, p, false});
-    }
-    settle({Kind::Start, 0, false});
+  std::uint64_t total() const {
+    constexpr std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
+    return start_.count > most ? most : static_cast<std::uint64_t>(start_.count);
   }
 
-  std::uint64_t total() const { return finish({Kind::Start, 0, false}).count; }
-
-  // The best `limit` spellings (0: all), cheapest first and then in byte order. A search in depth
-  // that follows the steps from each state cheapest finish first and leaves a step as soon as even
-  // its cheapest finish costs more than the worst of the `limit` best found so far: with the
-  // finishes known exactly, it walks little more than the spellings it gives.
+  // The best `limit` spellings (0: all), cheapest first and then in byte order.
   void best(std::size_t limit, std::vector<Spelling>& out) const {
-    if (finish({Kind::Start, 0, false}).cost >= kUnreachable) return;
-    Search& s = space_.search;
-    s.limit = limit;
-    s.found.clear();
-    s.text.clear();
-    for (int i = 0; i < keep_; ++i) s.text += gap(i) + number_.digits[static_cast<std::size_t>(i)];
-    walk(s, {Kind::Start, 0, false}, 0, keep_, 0, 0);
-    std::sort(s.found.begin(), s.found.end(), worse);
-    out.reserve(out.size() + s.found.size());
-    for (Found& f : s.found)
-      out.push_back({without_unmatched_parentheses(std::move(f.text)), f.digits, f.words, f.cost});
+    if (start_.count == 0) return;
+    if (limit == 0 || start_.count <= limit)
+      gather_all(out);
+    else if (start_.count <= std::numeric_limits<std::uint64_t>::max())
+      best_first(limit, out, space_.open);
+    else
+      best_first(limit, out, space_.wide_open);
   }
 
  private:
   struct Occurrence {
-    int start, end;  // places in the spelled digits
-    const Dictionary::Word* word;
+    int end;  // the place after its last digit
     Dictionary::WordId id;
+    int cost;
+    bool long_word;
+    bool plain;  // no joint with a word that may follow it but the plain one
+    std::string_view letters;
   };
   // Where a partial spelling stands: at the start (after the kept digits); after digits, before
   // any word (Lead) or after one (AfterWord); after a word (Word, `at` the occurrence); finished.
   enum class Kind : std::uint8_t { Start, Lead, AfterWord, Word, Done };
   struct State {
     Kind kind;
-    int at;          // a place, or for Word an occurrence
     bool long_seen;  // a word of three letters or more is in the spelling
+    int at;          // a place, or for Word an occurrence
   };
   struct Finish {
+    Count count = 0;
     int cost = kUnreachable;
-    std::uint64_t count = 0;
   };
+  static constexpr State kStart{Kind::Start, false, 0};
 
-  const std::string& gap(int digit) const { return number_.gaps[static_cast<std::size_t>(digit)]; }
-
-  int position(const State& s) const {
-    return s.kind == Kind::Word ? occurrences_[static_cast<std::size_t>(s.at)].end : s.at;
+  const std::string& gap(int place) const {
+    return number_.gaps[static_cast<std::size_t>(keep_ + place)];
   }
+  char digit(int place) const { return number_.digits[static_cast<std::size_t>(keep_ + place)]; }
+  const Occurrence& occurrence(int o) const { return occurrences_[static_cast<std::size_t>(o)]; }
+
+  int position(const State& s) const { return s.kind == Kind::Word ? occurrence(s.at).end : s.at; }
 
   Token last_token(const State& s) const {
     switch (s.kind) {
@@ -412,167 +369,364 @@ class Speller {
         return Token::Digit;
     }
   }
+  // Which of the tables of digit_first_ a state's steps use.
+  static int after(const State& s) {
+    return s.kind == Kind::Start ? 0 : s.kind == Kind::Word ? 2 : 1;
+  }
 
-  // Calls visit(next state, what the step costs, the word or nullptr for a digit) for each step
-  // from the state; for the end, next is Done.
+  // Calls visit(next state, what the step costs, its finishes) for each step from the state
+  // that some spelling takes, in the byte order of what they add to the spelling; for the end,
+  // next is Done.
   template <class Visit>
-  void moves(const State& s, Visit visit) const {
+  void steps(const State& s, Visit&& visit) const {
+    static constexpr Finish kDone{1, 0};
     const int place = position(s);
     if (place == size_) {
-      if (s.long_seen) visit(State{Kind::Done, 0, true}, 0, nullptr);
+      if (s.long_seen) visit(State{Kind::Done, true, 0}, 0, kDone);
       return;
     }
     const bool after_word = s.kind == Kind::Word || s.kind == Kind::AfterWord;
     const bool in_run = s.kind == Kind::Lead || s.kind == Kind::AfterWord;
-    visit(State{after_word ? Kind::AfterWord : Kind::Lead, place + 1, s.long_seen},
-          kDigitCost + (in_run ? 0 : kDigitRunCost), nullptr);
+    const State digit{after_word ? Kind::AfterWord : Kind::Lead, s.long_seen, place + 1};
+    const int digit_step = kDigitCost + (in_run ? 0 : kDigitRunCost);
+    const std::size_t p = static_cast<std::size_t>(place);
+    const Finish& after_digit = after_word ? after_word_[p * 2 + 2 + s.long_seen] : lead_[p + 1];
+    const bool digit_first = digit_first_[p * 3 + static_cast<std::size_t>(after(s))] != 0;
+    if (digit_first && after_digit.count != 0) visit(digit, digit_step, after_digit);
+    const int first = first_at_[p], last = first_at_[p + 1];
+    const int extra = s.kind == Kind::AfterWord ? kInnerRunCost : 0;
     const Dictionary::Joint* joints =
         s.kind == Kind::Word ? joints_.data() + joint_first_[static_cast<std::size_t>(s.at)]
                              : nullptr;
-    for (int o = first_at_[static_cast<std::size_t>(place)];
-         o < first_at_[static_cast<std::size_t>(place) + 1]; ++o) {
-      const Occurrence& w = occurrences_[static_cast<std::size_t>(o)];
-      int cost = w.word->cost + (s.kind == Kind::AfterWord ? kInnerRunCost : 0);
+    for (int o = first; o < last; ++o) {
+      const Occurrence& w = occurrence(o);
+      int step = w.cost + extra;
       if (joints != nullptr) {
-        const Dictionary::Joint joint = joints[o - first_at_[static_cast<std::size_t>(place)]];
+        const Dictionary::Joint joint = joints[o - first];
         if (joint == Dictionary::Joint::Excluded) continue;
-        if (joint == Dictionary::Joint::Pair) cost -= kPairBonus;
+        if (joint == Dictionary::Joint::Pair) step -= kPairBonus;
       }
-      visit(State{Kind::Word, o, s.long_seen || w.word->long_word()}, cost, &w);
+      const bool long_seen = s.long_seen || w.long_word;
+      const Finish& rest = word_[static_cast<std::size_t>(o) * 2 + long_seen];
+      if (rest.count != 0) visit(State{Kind::Word, long_seen, o}, step, rest);
     }
+    if (!digit_first && after_digit.count != 0) visit(digit, digit_step, after_digit);
   }
 
-  // The finish of a state, in the table that holds it.
-  template <class Self>
-  static std::conditional_t<std::is_const_v<Self>, const Finish&, Finish&> finish_of(
-      Self& self, const State& s) {
-    const std::size_t at = static_cast<std::size_t>(s.at) * 2 + s.long_seen;
-    switch (s.kind) {
-      case Kind::Start:
-        return self.start_;
-      case Kind::Lead:
-        return self.lead_[static_cast<std::size_t>(s.at)];
-      case Kind::AfterWord:
-        return self.after_word_[at];
-      default:
-        return self.word_[at];
+  // Takes into `f` the finishes of a step that costs `step` and leads to `rest`.
+  static void add(Finish& f, int step, const Finish& rest) {
+    if (rest.count == 0) return;
+    f.cost = std::min(f.cost, step + rest.cost);
+    f.count += rest.count;
+  }
+
+  void build();
+
+  // Writes the text of a step from a state at `place` at `out`; returns its length. Room for the
+  // whole of a spelling is kept (text_room).
+  std::size_t put_step(char* out, Token last, int place, const State& next) const {
+    const Token token = next.kind == Kind::Done   ? Token::None
+                        : next.kind == Kind::Word ? Token::Word
+                                                  : Token::Digit;
+    const std::string& typed = gap(next.kind == Kind::Done ? size_ : place);
+    std::size_t length = 0;
+    if (!typed.empty()) {
+      length = join(out, typed, last, token);
+    } else if (last != Token::None && token != Token::None &&
+               !(token == Token::Digit && last != Token::Word)) {
+      out[length++] = '-';  // what join gives where nothing was typed
     }
+    if (token == Token::Word) {
+      const std::string_view letters = occurrence(next.at).letters;
+      std::memcpy(out + length, letters.data(), letters.size());
+      length += letters.size();
+    } else if (token == Token::Digit) {
+      out[length++] = digit(place);
+    }
+    return length;
   }
-  Finish finish(const State& s) const {
-    return s.kind == Kind::Done ? Finish{0, 1} : finish_of(*this, s);
+  // Room for any spelling of the number: the kept digits, and for each place its gap or three
+  // characters, and a digit or a letter.
+  std::size_t text_room() const {
+    std::size_t room = space_.kept.size();
+    for (std::size_t i = static_cast<std::size_t>(keep_); i < number_.gaps.size(); ++i)
+      room += std::max<std::size_t>(number_.gaps[i].size(), 3) + 1;
+    return room;
   }
 
-  struct Found {
-    int cost;
-    std::string text;
-    int digits, words;
-  };
-  // Orders found spellings: cheaper first, then in byte order. As a heap's order, the worst on top.
-  static bool worse(const Found& a, const Found& b) {
-    return a.cost != b.cost ? a.cost < b.cost : a.text < b.text;
+  Spelling spelling(std::string text, int digits, int words, int cost) const {
+    if (parentheses_) text = without_unmatched_parentheses(std::move(text));
+    return {std::move(text), digits, words, cost};
   }
-  struct Move {
-    int f;  // the step's cost and the cheapest finish after it
-    int step;
-    State next;
-    const Occurrence* word;
-  };
-  struct Search {
-    std::size_t limit;
-    std::vector<Found> found;  // with a limit, a heap of the best so far, the worst on top
-    std::string text;          // the spelling so far
-    std::deque<std::vector<Move>> moves;  // one list a depth, kept for their room
-  };
 
-  void walk(Search& s, const State& state, int cost, int digits, int words,
-            std::size_t depth) const {
-    if (s.moves.size() <= depth) s.moves.emplace_back();
-    std::vector<Move>& steps = s.moves[depth];
-    steps.clear();
-    moves(state, [&](const State& next, int step, const Occurrence* word) {
-      const int rest = finish(next).cost;
-      if (rest < kUnreachable) steps.push_back({step + rest, step, next, word});
+  // Every spelling, gathered along the paths in byte order, then put in the order of their costs.
+  struct Leaf {
+    std::size_t end;  // of its text in the texts of all
+    int cost, digits, words;
+  };
+  // `text` holds the spelling so far, `length` long.
+  void gather(const State& s, int cost, int digits, int words, char* text,
+              std::size_t length) const {
+    const Token last = last_token(s);
+    const int place = position(s);
+    auto keep = [&](std::size_t end, int cost, int digits, int words) {
+      space_.texts.append(text, end);
+      space_.leaves.push_back({space_.texts.size(), cost, digits, words});
+    };
+    steps(s, [&](const State& next, int step, const Finish& rest) {
+      std::size_t end = length + put_step(text + length, last, place, next);
+      if (next.kind == Kind::Done) return keep(end, cost, digits, words);
+      const bool word = next.kind == Kind::Word;
+      if (position(next) == size_) {
+        // Its one step on is to the end.
+        end += put_step(text + end, last_token(next), size_, State{Kind::Done, true, 0});
+        return keep(end, cost + step, digits + !word, words + word);
+      }
+      if (rest.count <= kKeptEnds && space_.keep_ends)
+        gather_ends(next, static_cast<std::size_t>(rest.count), cost + step, digits + !word,
+                    words + word, text, end);
+      else
+        gather(next, cost + step, digits + !word, words + word, text, end);
     });
-    // Cheapest finish first; of equal ones, the digit, then the words in byte order, so that the
-    // first spellings found are mostly the first in order too and the rest is soon left. All of
-    // them are sorted at the end anyway.
-    if (s.limit != 0)
-      std::sort(steps.begin(), steps.end(), [this](const Move& a, const Move& b) {
-        if (a.f != b.f) return a.f < b.f;
-        if ((a.word == nullptr) != (b.word == nullptr)) return a.word == nullptr;
-        return a.word != nullptr &&
-               dictionary_.letters(*a.word->word) < dictionary_.letters(*b.word->word);
-      });
-    const Token last = last_token(state);
-    const int place = position(state);
-    for (std::size_t m = 0; m < steps.size(); ++m) {
-      const Move move = steps[m];
-      const bool full = s.limit != 0 && s.found.size() == s.limit;
-      if (full && cost + move.f > s.found.front().cost) break;  // nor any step after it
-      const std::size_t mark = s.text.size();
-      if (move.next.kind == Kind::Done) {
-        join(s.text, gap(keep_ + size_), last, Token::None);
-      } else if (move.word == nullptr) {
-        join(s.text, gap(keep_ + place), last, Token::Digit);
-        s.text += number_.digits[static_cast<std::size_t>(keep_ + place)];
-      } else {
-        join(s.text, gap(keep_ + place), last, Token::Word);
-        s.text += dictionary_.letters(*move.word->word);
+  }
+  // Of many spellings, a state that few go through is reached from many beginnings: the ends of
+  // its spellings (their texts after it, and what they add to the cost and the counts) are kept
+  // the first time, and the next times only put after the beginning.
+  static constexpr Count kKeptEnds = 64;
+  struct End {
+    std::size_t offset, length;  // in the texts of the ends
+    int cost, digits, words;
+  };
+  std::size_t state_index(const State& s) const {
+    const std::size_t places = static_cast<std::size_t>(size_) + 1;
+    const std::size_t at = static_cast<std::size_t>(s.at);
+    switch (s.kind) {
+      case Kind::Lead:
+        return at;
+      case Kind::AfterWord:
+        return places + at * 2 + s.long_seen;
+      default:
+        return places * 3 + at * 2 + s.long_seen;
+    }
+  }
+  void gather_ends(const State& s, std::size_t count, int cost, int digits, int words, char* text,
+                   std::size_t length) const {
+    std::vector<Leaf>& leaves = space_.leaves;
+    std::vector<End>& ends = space_.ends;
+    std::string& texts = space_.texts;
+    std::size_t& first = space_.first_end[state_index(s)];
+    if (first == kNoEnds) {
+      const std::size_t from = leaves.size();
+      gather(s, cost, digits, words, text, length);
+      first = ends.size();
+      for (std::size_t i = from; i < leaves.size(); ++i) {
+        const Leaf& l = leaves[i];
+        const std::size_t begin = (i == 0 ? 0 : leaves[i - 1].end) + length;
+        ends.push_back({space_.end_texts.size(), l.end - begin, l.cost - cost, l.digits - digits,
+                        l.words - words});
+        space_.end_texts.append(texts, begin, l.end - begin);
       }
-      // At the cost of the worst kept, only a spelling earlier in byte order can take its place,
-      // and every spelling from here begins with the text so far.
-      if (full && cost + move.f == s.found.front().cost && s.text > s.found.front().text) {
-        s.text.resize(mark);
+      return;
+    }
+    for (std::size_t e = first; e < first + count; ++e) {
+      const End& end = ends[e];
+      texts.append(text, length);
+      texts.append(space_.end_texts, end.offset, end.length);
+      leaves.push_back({texts.size(), cost + end.cost, digits + end.digits, words + end.words});
+    }
+  }
+  static constexpr std::size_t kNoEnds = std::numeric_limits<std::size_t>::max();
+  void gather_all(std::vector<Spelling>& out) const {
+    std::vector<Leaf>& leaves = space_.leaves;
+    leaves.clear();
+    space_.texts.clear();
+    space_.keep_ends = start_.count >= 4 * kKeptEnds;
+    if (space_.keep_ends) {
+      space_.ends.clear();
+      space_.end_texts.clear();
+      space_.first_end.assign((static_cast<std::size_t>(size_) + 1) * 3 + occurrences_.size() * 2,
+                              kNoEnds);
+    }
+    std::string& text = space_.text;
+    text.resize(text_room());
+    space_.kept.copy(text.data(), space_.kept.size());
+    gather(kStart, 0, keep_, 0, text.data(), space_.kept.size());
+    // The order of their costs, the byte order kept among equal ones: counted out by cost when
+    // there are more of them than costs, else sorted by cost and place.
+    const std::size_t all = leaves.size();
+    std::vector<std::size_t>& order = space_.order;
+    order.resize(all);
+    const int cheapest = start_.cost;
+    int dearest = cheapest;
+    for (const Leaf& l : leaves) dearest = std::max(dearest, l.cost);
+    const std::size_t range = static_cast<std::size_t>(dearest - cheapest) + 1;
+    if (range <= all) {
+      std::vector<std::size_t>& first = space_.first_of_cost;
+      first.assign(range + 1, 0);
+      for (const Leaf& l : leaves) ++first[static_cast<std::size_t>(l.cost - cheapest) + 1];
+      for (std::size_t c = 1; c <= range; ++c) first[c] += first[c - 1];
+      for (std::size_t i = 0; i < all; ++i)
+        order[first[static_cast<std::size_t>(leaves[i].cost - cheapest)]++] = i;
+    } else if (all <= std::numeric_limits<std::uint32_t>::max()) {
+      std::vector<std::uint64_t>& keys = space_.keys;
+      keys.resize(all);
+      for (std::size_t i = 0; i < all; ++i)
+        keys[i] = std::uint64_t{static_cast<std::uint32_t>(leaves[i].cost - cheapest)} << 32 | i;
+      std::sort(keys.begin(), keys.end());
+      for (std::size_t i = 0; i < all; ++i) order[i] = keys[i] & 0xFFFFFFFFu;
+    } else {
+      for (std::size_t i = 0; i < all; ++i) order[i] = i;
+      std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return leaves[a].cost < leaves[b].cost;
+      });
+    }
+    out.reserve(out.size() + all);
+    for (const std::size_t i : order) {
+      const std::size_t begin = i == 0 ? 0 : leaves[i - 1].end;
+      const Leaf& l = leaves[i];
+      out.push_back(spelling(space_.texts.substr(begin, l.end - begin), l.digits, l.words, l.cost));
+    }
+  }
+
+  // The best `limit`, best first: each partial spelling a node, its state and the node before it;
+  // the open ones in a heap by their cheapest finish and the place of their first spelling in byte
+  // order. Each step leaves both as they were or later, so the finished ones come out in order.
+  struct Node {
+    State state;
+    int before;
+    int cost;
+  };
+  template <class Place>
+  struct Open {
+    Place first;  // the place of its first spelling in byte order
+    int cost;     // with the cheapest finish
+    int node;
+  };
+  struct Later {
+    template <class Place>
+    bool operator()(const Open<Place>& a, const Open<Place>& b) const {
+      return a.cost != b.cost ? a.cost > b.cost : a.first > b.first;
+    }
+  };
+  // Places in 64 bits where the spellings are fewer than 2^64, as they are but for a list made to
+  // have more.
+  template <class Place>
+  void best_first(std::size_t limit, std::vector<Spelling>& out,
+                  std::vector<Open<Place>>& open) const {
+    std::vector<Node>& nodes = space_.nodes;
+    nodes.clear();
+    open.clear();
+    nodes.push_back({kStart, -1, 0});
+    space_.text.resize(text_room());
+    const Later later;
+    auto push = [&](const Open<Place>& o) {
+      open.push_back(o);
+      std::push_heap(open.begin(), open.end(), later);
+    };
+    auto pop = [&] {
+      std::pop_heap(open.begin(), open.end(), later);
+      const Open<Place> o = open.back();
+      open.pop_back();
+      return o;
+    };
+    // The one to take next: often the first step of the last one taken, which then need not go
+    // through the heap.
+    Open<Place> at{0, start_.cost, 0};
+    const std::size_t wanted = out.size() + limit;
+    for (;;) {
+      const Node n = nodes[static_cast<std::size_t>(at.node)];
+      if (position(n.state) == size_) {
+        out.push_back(spelling_of(at.node));
+        if (out.size() == wanted || open.empty()) return;
+        at = pop();
         continue;
       }
-      if (move.next.kind == Kind::Done)
-        keep_found(s, {cost, s.text, digits, words});
+      // A state that some spelling goes through has a step on: its first in the order of the
+      // heap is `best`.
+      Open<Place> best{};
+      bool stepped = false;
+      Place first = at.first;
+      steps(n.state, [&](const State& next, int step, const Finish& rest) {
+        nodes.push_back({next, at.node, n.cost + step});
+        const Open<Place> o{first, n.cost + step + rest.cost, static_cast<int>(nodes.size()) - 1};
+        first += static_cast<Place>(rest.count);
+        if (!stepped) {
+          best = o;
+          stepped = true;
+        } else if (later(best, o)) {
+          push(best);
+          best = o;
+        } else {
+          push(o);
+        }
+      });
+      if (!open.empty() && later(best, open.front())) {
+        push(best);
+        at = pop();
+      } else {
+        at = best;
+      }
+    }
+  }
+  // The spelling that a finished node stands for, from its steps.
+  Spelling spelling_of(int node) const {
+    const std::vector<Node>& nodes = space_.nodes;
+    State path[kMaxSpellDigits];
+    std::size_t length = 0;
+    for (int n = node; n > 0; n = nodes[static_cast<std::size_t>(n)].before)
+      path[length++] = nodes[static_cast<std::size_t>(n)].state;
+    char* const text = space_.text.data();  // as best_first made room
+    std::size_t written = space_.kept.copy(text, space_.kept.size());
+    State at = kStart;
+    int digits = keep_, words = 0;
+    while (length > 0) {
+      const State& next = path[--length];
+      written += put_step(text + written, last_token(at), position(at), next);
+      if (next.kind == Kind::Word)
+        ++words;
       else
-        walk(s, move.next, cost + move.step, digits + (move.word == nullptr ? 1 : 0),
-             words + (move.word == nullptr ? 0 : 1), depth + 1);
-      s.text.resize(mark);
+        ++digits;
+      at = next;
     }
-  }
-
-  static void keep_found(Search& s, Found f) {
-    if (s.limit == 0) {
-      s.found.push_back(std::move(f));
-    } else if (s.found.size() < s.limit) {
-      s.found.push_back(std::move(f));
-      std::push_heap(s.found.begin(), s.found.end(), worse);
-    } else if (worse(f, s.found.front())) {
-      std::pop_heap(s.found.begin(), s.found.end(), worse);
-      s.found.back() = std::move(f);
-      std::push_heap(s.found.begin(), s.found.end(), worse);
-    }
-  }
-
-  void settle(const State& s) {
-    Finish f;
-    moves(s, [&](const State& next, int step, const Occurrence*) {
-      const Finish rest = finish(next);
-      if (rest.count == 0) return;
-      f.cost = std::min(f.cost, step + rest.cost);
-      f.count = saturating_add(f.count, rest.count);
-    });
-    finish_of(*this, s) = f;
+    written += put_step(text + written, last_token(at), size_, State{Kind::Done, true, 0});
+    return spelling(std::string(text, written), digits, words,
+                    nodes[static_cast<std::size_t>(node)].cost);
   }
 
   const Dictionary& dictionary_;
   const TypedNumber& number_;
   int keep_;
-  int size_;  // the digits spelled, after the kept ones
+  int size_;                  // the digits spelled, after the kept ones
+  bool parentheses_ = false;  // typed: a spelling may have one to leave out
 
  public:
   struct Space {
-    std::vector<Occurrence> occurrences;  // by where they start
+    std::vector<Occurrence> occurrences;  // by where they start, then by their letters
     std::vector<int> first_at;            // the first occurrence starting at each place
     // For each occurrence, where its joints with the occurrences starting where it ends begin.
     std::vector<int> joint_first;
     std::vector<Dictionary::Joint> joints;
-    std::vector<int> by_end;
-    std::vector<Finish> lead, after_word, word;
-    Search search;
+    // For each place, whether the digit's step comes before the words' there, after the start,
+    // a digit and a word.
+    std::vector<std::uint8_t> digit_first;
+    // The finishes of the states: after digits before any word, after digits after one, after
+    // a word with only plain joints at each place, after each occurrence.
+    std::vector<Finish> lead, after_word, after_plain, word;
+    std::string kept;  // the kept digits and what was typed between them
+    std::string by_digit, by_word;
+    // The search's: the spelling so far, all of them and their ends, and their order.
+    std::string text, texts;
+    std::vector<Leaf> leaves;
+    // The ends of the spellings of the states that few go through, where each state's begin.
+    std::vector<End> ends;
+    std::string end_texts;
+    std::vector<std::size_t> first_end;
+    bool keep_ends = false;
+    std::vector<std::size_t> order, first_of_cost;
+    std::vector<std::uint64_t> keys;
+    std::vector<Node> nodes;
+    std::vector<Open<std::uint64_t>> open;
+    std::vector<Open<Count>> wide_open;
   };
 
  private:
@@ -581,7 +735,8 @@ class Speller {
   std::vector<int>& first_at_;
   std::vector<int>& joint_first_;
   std::vector<Dictionary::Joint>& joints_;
-  std::vector<Finish>&lead_, &after_word_, &word_;
+  std::vector<std::uint8_t>& digit_first_;
+  std::vector<Finish>&lead_, &after_word_, &after_plain_, &word_;
   Finish start_;
 };
 
@@ -595,10 +750,143 @@ Speller::Speller(const Dictionary& dictionary, const TypedNumber& number, int ke
       first_at_(space.first_at),
       joint_first_(space.joint_first),
       joints_(space.joints),
+      digit_first_(space.digit_first),
       lead_(space.lead),
       after_word_(space.after_word),
+      after_plain_(space.after_plain),
       word_(space.word) {
   build();
+}
+
+void Speller::build() {
+  const std::size_t places = static_cast<std::size_t>(size_) + 1;
+  for (const std::string& g : number_.gaps)
+    parentheses_ = parentheses_ || g.find_first_of("()") != std::string::npos;
+  std::string& kept = space_.kept;
+  kept.clear();
+  for (int i = 0; i < keep_; ++i) {
+    kept += number_.gaps[static_cast<std::size_t>(i)];
+    kept += number_.digits[static_cast<std::size_t>(i)];
+  }
+
+  // The words at each place, in byte order. No word dials 0 or 1.
+  occurrences_.clear();
+  first_at_.resize(places + 1);
+  digit_first_.resize(places * 3);
+  const std::string_view digits =
+      std::string_view(number_.digits).substr(static_cast<std::size_t>(keep_));
+  for (int p = 0; p < size_; ++p) {
+    const std::size_t first = occurrences_.size();
+    first_at_[static_cast<std::size_t>(p)] = static_cast<int>(first);
+    const std::string_view rest = digits.substr(static_cast<std::size_t>(p));
+    for (std::size_t length = 1; length <= std::min(rest.size(), kMaxWordLength); ++length) {
+      if (rest[length - 1] < '2') break;
+      for (const Dictionary::Word& w : dictionary_.dialling(rest.substr(0, length)))
+        occurrences_.push_back({p + static_cast<int>(length), dictionary_.id(w), w.cost,
+                                w.long_word(), true, dictionary_.letters(w)});
+    }
+    if (occurrences_.size() == first) continue;
+    // Those of one length are in byte order already.
+    for (std::size_t i = first + 1; i < occurrences_.size(); ++i)
+      for (std::size_t j = i; j > first && occurrences_[j].letters < occurrences_[j - 1].letters;
+           --j)
+        std::swap(occurrences_[j], occurrences_[j - 1]);
+    // The digit's step and the words' differ before a word's letters begin, or the digit's goes
+    // on with a separator or a digit where the word's has a letter.
+    const Token before[] = {keep_ > 0 ? Token::Kept : Token::None, Token::Digit, Token::Word};
+    std::uint8_t* first_here = digit_first_.data() + static_cast<std::size_t>(p) * 3;
+    if (gap(p).empty()) {
+      // The digit alone after the start and "-" and the digit after a word, before a word's
+      // letters; after the kept digits or a digit, the word's "-" first.
+      first_here[0] = keep_ == 0;
+      first_here[1] = false;
+      first_here[2] = true;
+    } else {
+      std::string& by_digit = space_.by_digit;
+      std::string& by_word = space_.by_word;
+      const std::size_t room = std::max<std::size_t>(gap(p).size(), 3) + 1;
+      by_digit.resize(room);
+      by_word.resize(room);
+      for (std::size_t a = p == 0 ? 0 : 1; a < 3; ++a) {
+        const std::size_t d = join(by_digit.data(), gap(p), before[a], Token::Digit);
+        by_digit[d] = digit(p);
+        const std::size_t w = join(by_word.data(), gap(p), before[a], Token::Word);
+        by_word[w] = 'A';
+        first_here[a] =
+            std::string_view(by_digit.data(), d + 1) < std::string_view(by_word.data(), w + 1);
+      }
+    }
+  }
+  first_at_[static_cast<std::size_t>(size_)] = static_cast<int>(occurrences_.size());
+  first_at_[places] = static_cast<int>(occurrences_.size());
+
+  // Each occurrence's joint with the words that may follow it, looked up once.
+  joint_first_.resize(occurrences_.size());
+  joints_.clear();
+  for (std::size_t o = 0; o < occurrences_.size(); ++o) {
+    joint_first_[o] = static_cast<int>(joints_.size());
+    Occurrence& w = occurrences_[o];
+    w.plain = true;
+    const std::size_t end = static_cast<std::size_t>(w.end);
+    for (int next = first_at_[end]; next < first_at_[end + 1]; ++next) {
+      const Dictionary::Joint joint = dictionary_.joint(w.id, occurrence(next).id);
+      joints_.push_back(joint);
+      w.plain = w.plain && joint == Dictionary::Joint::Plain;
+    }
+  }
+
+  // Back from the end, place by place: a digit goes on to the next place and a word to where it
+  // ends, so whatever a state at a place leads to is settled before it.
+  lead_.assign(places, {});
+  after_word_.assign(places * 2, {});
+  after_plain_.assign(places * 2, {});
+  word_.assign(occurrences_.size() * 2, {});
+  constexpr Finish done{1, 0};
+  after_word_[places * 2 - 1] = after_plain_[places * 2 - 1] = done;
+  for (std::size_t at = places - 1; at-- > 0;) {
+    // The words from here, each settled where it ends; the cheapest and all of them together,
+    // without a word of three letters or more before them and with one.
+    Finish words[2];
+    for (int o = first_at_[at]; o < first_at_[at + 1]; ++o) {
+      const Occurrence& w = occurrence(o);
+      const std::size_t end = static_cast<std::size_t>(w.end);
+      for (const std::size_t long_seen : {0, 1}) {
+        Finish& f = word_[static_cast<std::size_t>(o) * 2 + long_seen];
+        if (w.plain) {
+          f = after_plain_[end * 2 + long_seen];
+          continue;
+        }
+        if (end < places - 1)
+          add(f, kDigitCost + kDigitRunCost, after_word_[end * 2 + 2 + long_seen]);
+        const Dictionary::Joint* joints =
+            joints_.data() + joint_first_[static_cast<std::size_t>(o)];
+        for (int next = first_at_[end]; next < first_at_[end + 1]; ++next) {
+          const Dictionary::Joint joint = joints[next - first_at_[end]];
+          if (joint == Dictionary::Joint::Excluded) continue;
+          const Occurrence& v = occurrence(next);
+          add(f, v.cost - (joint == Dictionary::Joint::Pair ? kPairBonus : 0),
+              word_[static_cast<std::size_t>(next) * 2 + (long_seen | v.long_word)]);
+        }
+      }
+      for (const std::size_t long_seen : {0, 1})
+        add(words[long_seen], w.cost,
+            word_[static_cast<std::size_t>(o) * 2 + (long_seen | w.long_word)]);
+    }
+    add(lead_[at], kDigitCost, lead_[at + 1]);
+    add(lead_[at], 0, words[0]);
+    for (const std::size_t long_seen : {0, 1}) {
+      const Finish& digit_next = after_word_[at * 2 + 2 + long_seen];
+      add(after_word_[at * 2 + long_seen], kDigitCost, digit_next);
+      add(after_word_[at * 2 + long_seen], kInnerRunCost, words[long_seen]);
+      add(after_plain_[at * 2 + long_seen], kDigitCost + kDigitRunCost, digit_next);
+      add(after_plain_[at * 2 + long_seen], 0, words[long_seen]);
+    }
+    if (at == 0) {
+      start_ = {};
+      add(start_, kDigitCost + kDigitRunCost, lead_[1]);
+      add(start_, 0, words[0]);
+    }
+  }
 }
 
 }  // namespace

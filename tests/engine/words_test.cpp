@@ -427,8 +427,9 @@ TEST(SpellTest, TheSpellerAgreesWithThePlainSearch) {
   ASSERT_TRUE(d) << error;
   const bench::PlainSpeller plain(*d);
   std::mt19937 random(2026);
-  for (int n = 0; n < 400; ++n) {
-    const int length = 1 + n % 10;
+  // Up to ten digits, then a few longer numbers with many spellings.
+  for (int n = 0; n < 430; ++n) {
+    const int length = n < 400 ? 1 + n % 10 : 12 + n % 4;
     std::string typed;
     for (int i = 0; i < length; ++i) {
       typed += static_cast<char>('0' + (random() % 9 == 0 ? random() % 2 : 2 + random() % 8));
@@ -437,13 +438,20 @@ TEST(SpellTest, TheSpellerAgreesWithThePlainSearch) {
     const auto number = parse_typed_number(typed, error);
     ASSERT_TRUE(number) << typed;
     const int keep = n % 7 == 0 ? 0 : default_kept_digits(*number);
-    const Spellings fast = spell(*d, *number, 20, keep);
-    const std::vector<Spelling> slow = plain.spell(*number, 20, keep);
-    ASSERT_EQ(fast.best.size(), slow.size()) << typed;
-    for (std::size_t i = 0; i < slow.size(); ++i) {
-      EXPECT_EQ(fast.best[i].text, slow[i].text) << typed << " #" << i;
-      EXPECT_EQ(fast.best[i].score, slow[i].score) << typed << " #" << i;
-      EXPECT_EQ(fast.best[i].digits, slow[i].digits) << typed << " #" << i;
+    // The best few, then all of them, counted as the plain search finds them.
+    for (const std::size_t limit : {std::size_t{20}, std::size_t{0}}) {
+      const Spellings fast = spell(*d, *number, limit, keep);
+      const std::vector<Spelling> slow = plain.spell(*number, limit, keep);
+      ASSERT_EQ(fast.best.size(), slow.size()) << typed;
+      for (std::size_t i = 0; i < slow.size(); ++i) {
+        EXPECT_EQ(fast.best[i].text, slow[i].text) << typed << " #" << i;
+        EXPECT_EQ(fast.best[i].score, slow[i].score) << typed << " #" << i;
+        EXPECT_EQ(fast.best[i].digits, slow[i].digits) << typed << " #" << i;
+        EXPECT_EQ(fast.best[i].words, slow[i].words) << typed << " #" << i;
+      }
+      if (limit == 0) {
+        EXPECT_EQ(fast.total, slow.size()) << typed;
+      }
     }
   }
 }
