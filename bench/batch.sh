@@ -14,7 +14,7 @@ program=$build/app/keypadspell
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 awk 'BEGIN {
-  # A linear congruential generator of its own, exact in any awk's doubles: the same numbers
+  # A linear congruential generator of its own, exact in the doubles of any awk: the same numbers
   # everywhere.
   x = 20240;
   for (i = 0; i < 1000000; i++) {
