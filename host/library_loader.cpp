@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <cstring>
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -56,6 +58,22 @@ void* load_program_library(const char* file, const char* what, std::string& erro
     error.append(failures);
   }
   return nullptr;
+}
+
+void* program_library_function(const char* file, const char* what, const char* interface_symbol,
+                               const char* interface, const char* symbol, std::string& error) {
+  void* library = load_program_library(file, what, error);
+  if (!library) return nullptr;
+  using InterfaceFn = const char* (*)();
+  const auto said = reinterpret_cast<InterfaceFn>(dlsym(library, interface_symbol));
+  void* function = dlsym(library, symbol);
+  if (!said || !function || std::strcmp(said(), interface) != 0) {
+    error = std::string("the ") + what + " " + file +
+            " belongs to another build of the program; install both again";
+    dlclose(library);
+    return nullptr;
+  }
+  return function;
 }
 
 }  // namespace pc

@@ -12,6 +12,20 @@
 #include "host/png.hpp"
 
 namespace pc {
+namespace {
+
+// A picture of the simplified API, as libpng wants it before a write.
+png_image image_of(int width, int height, png_uint_32 format) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = format;
+  return image;
+}
+
+}  // namespace
 
 bool write_indexed_png(const std::string& path, int width, int height, const std::uint8_t* indices,
                        const std::uint8_t* colourmap, std::string* error) {
@@ -19,12 +33,7 @@ bool write_indexed_png(const std::string& path, int width, int height, const std
     if (error != nullptr) *error = why;
     return false;
   };
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGB_COLORMAP;
+  png_image image = image_of(width, height, PNG_FORMAT_RGB_COLORMAP);
   image.colormap_entries = 16;
 
   // Written beside the target and renamed over it, so that a failure never leaves half a file.
@@ -60,12 +69,7 @@ bool write_rgba_png(const std::string& path, int width, int height,
   if (width <= 0 || height <= 0 ||
       rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
     return false;
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(width);
-  image.height = static_cast<png_uint_32>(height);
-  image.format = PNG_FORMAT_RGBA;
+  png_image image = image_of(width, height, PNG_FORMAT_RGBA);
   const std::string temporary = path + ".part";
   bool ok = png_image_write_to_file(&image, temporary.c_str(), 0, rgba.data(), 0, nullptr) != 0;
   png_image_free(&image);

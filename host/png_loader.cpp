@@ -1,10 +1,7 @@
 // write_indexed_png for the program: through the PNG writer's library (host/png_writer.hpp),
 // loaded with the first screenshot and kept.
 
-#include <dlfcn.h>
-
 #include <mutex>
-#include <string_view>
 
 #include "host/library_loader.hpp"
 #include "host/png_file.hpp"
@@ -18,15 +15,9 @@ bool write_indexed_png(const std::string& path, int width, int height, const std
   static PngWriteFn write = nullptr;
   static std::string why;
   std::call_once(once, [] {
-    void* library = load_program_library(kPngLibrary, "PNG writer", why);
-    if (!library) return;
-    const auto interface = reinterpret_cast<PngInterfaceFn>(dlsym(library, kPngInterfaceSymbol));
-    const auto found = reinterpret_cast<PngWriteFn>(dlsym(library, kPngWriteSymbol));
-    if (!interface || !found || std::string_view(interface()) != kPngInterface) {
-      why = std::string("the PNG writer ") + kPngLibrary +
-            " belongs to another build of the program; install both again";
-      return;
-    }
+    const auto found = reinterpret_cast<PngWriteFn>(program_library_function(
+        kPngLibrary, "PNG writer", kPngInterfaceSymbol, kPngInterface, kPngWriteSymbol, why));
+    if (!found) return;
     write = found;
   });
   if (write == nullptr) {

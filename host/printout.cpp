@@ -1,6 +1,5 @@
 #include "host/printout.hpp"
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,15 +62,9 @@ std::string text_document(const std::vector<PrintedPage>& pages) {
 }
 
 std::string pdf_document(const std::vector<PrintedPage>& pages, std::string& error) {
-  void* library = load_program_library(kPdfLibrary, "PDF writer", error);
-  if (!library) return {};
-  const auto interface = reinterpret_cast<PdfInterfaceFn>(dlsym(library, kPdfInterfaceSymbol));
-  const auto write = reinterpret_cast<PdfDocumentFn>(dlsym(library, kPdfDocumentSymbol));
-  if (!interface || !write || std::string_view(interface()) != kPdfInterface) {
-    error = std::string("the PDF writer ") + kPdfLibrary +
-            " belongs to another build of the program; install both again";
-    return {};
-  }
+  const auto write = reinterpret_cast<PdfDocumentFn>(program_library_function(
+      kPdfLibrary, "PDF writer", kPdfInterfaceSymbol, kPdfInterface, kPdfDocumentSymbol, error));
+  if (!write) return {};
   PdfSheets sheets;
   sheets.reserve(pages.size());
   for (const PrintedPage& page : pages) {
