@@ -64,8 +64,9 @@ void show_spelling_page(Session& s, int ResultsWindow, int page) {
   } else {
     const int columns = spelling_columns(list);
     const int step = static_cast<int>(list.width()) + kSpellingGap;
-    const int first = (page - 1) * spellings_per_page(list);
-    const int last = std::min(list.count(), first + spellings_per_page(list));
+    const int per_page = columns * kResultLines;
+    const int first = (page - 1) * per_page;
+    const int last = std::min(list.count(), first + per_page);
     for (int i = std::max(first, 0); i < last; ++i) {
       const int on_page = i - first;
       tk::must(tk.write_text(
