@@ -195,4 +195,25 @@ std::string escaped_for_message(std::string_view input, std::size_t limit) {
   return out;
 }
 
+std::optional<std::string> utf8_to_cp437(std::string_view utf8, Unmapped unmapped,
+                                         std::string& error) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::size_t start = i;
+    const std::optional<char32_t> c = next_utf8(utf8, i);
+    const std::optional<std::uint8_t> byte = c ? cp437_from_unicode(*c) : std::nullopt;
+    if (byte) {
+      out += static_cast<char>(*byte);
+    } else if (unmapped == Unmapped::refuse) {
+      // (Appended piece by piece: GCC 12 warns wrongly about a sum of strings here.)
+      error.assign(1, '\'');
+      error += escaped_for_message(c ? utf8.substr(start, i - start) : utf8);
+      error += c ? "' is not a character of code page 437" : "' is not valid UTF-8";
+      return std::nullopt;
+    }
+  }
+  return out;
+}
+
 }  // namespace pc

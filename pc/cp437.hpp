@@ -36,6 +36,18 @@ std::u32string decode_utf8(std::string_view text);
 // The characters of a UTF-8 text, or nothing when any of it is malformed.
 std::optional<std::u32string> decode_utf8_strict(std::string_view text);
 
+// What becomes of a character that code page 437 lacks, or of malformed UTF-8, on the way in.
+// `refuse` for text a person can be told about (the command line, scripts); `drop` for keys
+// typed into the window, where a character the PC cannot show is simply not typed.
+enum class Unmapped { refuse, drop };
+
+// The one way from UTF-8 to code page 437 bytes. With `refuse`, malformed UTF-8 gives nothing
+// and `error` = "'<input>' is not valid UTF-8", a character the code page lacks gives nothing
+// and `error` = "'<character>' is not a character of code page 437"; with `drop`, both are
+// left out and the rest is kept.
+std::optional<std::string> utf8_to_cp437(std::string_view utf8, Unmapped unmapped,
+                                         std::string& error);
+
 // Input quoted in an error message: valid UTF-8 whatever the input holds. Control characters
 // (below 0x20, 0x7F and U+0080 to U+009F) and the bytes of malformed sequences are written as
 // \xNN; at most `limit` characters of the input are shown, "..." marks the cut.

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <sstream>
 
 #include "pc/cp437.hpp"
+#include "pc/message.hpp"
 
 namespace {
 
@@ -100,6 +102,41 @@ TEST(Cp437, MessagesQuoteInputEscapedAndShort) {
     EXPECT_EQ(shown, c.shown);
     EXPECT_TRUE(pc::decode_utf8_strict(shown)) << shown;
   }
+}
+
+// Text coming in: refused with the reason where a person can be told, dropped where a key was
+// typed; the same text either way when every character has its byte.
+TEST(Cp437, Utf8ComesInByItsPolicy) {
+  struct Case {
+    std::string input;
+    std::optional<std::string> refused;  // nothing: refused
+    std::string dropped;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"CAF\xC3\xA9 7", "CAF\x82 7", "CAF\x82 7", ""},
+      {"", "", "", ""},
+      {"a\xE2\x82\xAC"
+       "b",
+       std::nullopt, "ab", "'\xE2\x82\xAC' is not a character of code page 437"},
+      {"a\xEF\xBF\xBD", std::nullopt, "a", "'\xEF\xBF\xBD' is not a character of code page 437"},
+      {"a\xFF"
+       "b",
+       std::nullopt, "ab", "'a\\xFFb' is not valid UTF-8"},
+      {"\x01", std::nullopt, "", "'\\x01' is not a character of code page 437"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_EQ(pc::utf8_to_cp437(c.input, pc::Unmapped::refuse, error), c.refused) << c.input;
+    EXPECT_EQ(error, c.error) << c.input;
+    EXPECT_EQ(pc::utf8_to_cp437(c.input, pc::Unmapped::drop, error), c.dropped) << c.input;
+  }
+}
+
+TEST(Message, OneLineWithTheProgramsName) {
+  std::ostringstream out;
+  pc::message(out, "--spell: " + pc::quoted("x\ty"));
+  EXPECT_EQ(out.str(), "keypadspell: --spell: 'x\\x09y'\n");
 }
 
 }  // namespace
