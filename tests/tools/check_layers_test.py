@@ -2,13 +2,19 @@
 """tools/check_layers.py on small trees made for it: each include that crosses a layer fails the
 check with a line naming the file, the include and the rule; what the layers allow passes."""
 
+import contextlib
+import importlib.util
+import io
 import pathlib
 import subprocess
-import sys
 import tempfile
 import unittest
 
 CHECK = pathlib.Path(__file__).resolve().parents[2] / "tools" / "check_layers.py"
+# Run in this process, as its command line would run it: a tree a case, many cases.
+_spec = importlib.util.spec_from_file_location("check_layers", CHECK)
+check_layers = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(check_layers)
 
 # A tree in which every include is allowed: each layer includes all it may, its own folder also
 # by a name beside it, and libraries in angle brackets.
@@ -90,8 +96,10 @@ def make_tree(root, files):
 
 
 def check(root):
-    run = subprocess.run([sys.executable, str(CHECK), str(root)], capture_output=True, text=True)
-    return run.returncode, run.stdout, run.stderr
+    out, err = io.StringIO(), io.StringIO()
+    with contextlib.redirect_stdout(out), contextlib.redirect_stderr(err):
+        status = check_layers.main([str(CHECK), str(root)])
+    return status, out.getvalue(), err.getvalue()
 
 
 class CheckLayersTest(unittest.TestCase):
