@@ -19,9 +19,10 @@ namespace ks {
 
 inline constexpr std::string_view kKeyword = "TALLPINE";
 
-// Indexed by ExitCode.
+// Indexed by ExitCode. KEYPADSPELL_VERSION is the project's, given by the build (CMakeLists.txt).
 inline constexpr std::array<std::string_view, 5> ExitMessages = {
-    "KeypadSpell, version 1.6, telephone keypad words for the EGA/VGA screen\n"
+    "KeypadSpell, version " KEYPADSPELL_VERSION
+    ", telephone keypad words for the EGA/VGA screen\n"
     "Normal Termination - - have a nice day!",
     "Sorry, but an EGA or VGA adapter is required to run this demo.",
     "not enough memory",

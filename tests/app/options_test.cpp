@@ -212,7 +212,7 @@ TEST(CommandLineTest, HelpAndVersionPrintAndEnd) {
   EXPECT_NE(help.out.find("--to-words=NUMBER"), std::string::npos);
   const Outcome version = run({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out.rfind("KeypadSpell, version 1.6, ", 0), 0u);
+  EXPECT_EQ(version.out.rfind("KeypadSpell, version " KEYPADSPELL_VERSION ", ", 0), 0u);
 }
 
 TEST(CommandLineTest, TheParserTakesWhatUnixUsersType) {

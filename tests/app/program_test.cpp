@@ -13,9 +13,9 @@
 namespace ks {
 namespace {
 
-constexpr const char* kNormalEnd =
-    "KeypadSpell, version 1.6, telephone keypad words for the EGA/VGA screen\n"
-    "Normal Termination - - have a nice day!\n";
+constexpr const char* kNormalEnd = "KeypadSpell, version " KEYPADSPELL_VERSION
+                                   ", telephone keypad words for the EGA/VGA screen\n"
+                                   "Normal Termination - - have a nice day!\n";
 
 struct Ending {
   int status;
