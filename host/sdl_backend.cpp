@@ -19,6 +19,7 @@
 #include "host/sdl_x11.hpp"
 #include "host/sharp_scale.hpp"
 #include "pc/cp437.hpp"
+#include "pc/message.hpp"
 
 namespace pc {
 
@@ -434,8 +435,9 @@ void SdlBackend::open_window(Machine& machine) {
     const int fits = fitting_factor(area, options_.square_pixels);
     int factor = options_.scale;
     if (factor > fits) {
-      std::cerr << "keypadspell: --scale=" << factor << " does not fit the desktop (" << area.width
-                << " x " << area.height << "); the window opens at --scale=" << fits << '\n';
+      message(std::cerr, "--scale=" + std::to_string(factor) + " does not fit the desktop (" +
+                             std::to_string(area.width) + " x " + std::to_string(area.height) +
+                             "); the window opens at --scale=" + std::to_string(fits));
       factor = fits;
     }
     size = window_size(factor, options_.square_pixels);
@@ -823,8 +825,9 @@ void SdlBackend::set_window_icon() {
 void SdlBackend::save_screenshot(const Machine& machine) {
   const std::string name = next_screenshot_name();
   std::string why;
-  if (!write_png(machine.display, name, &why))
-    std::cerr << "keypadspell: cannot write the screenshot " << name << ": " << why << '\n';
+  if (!write_png(machine.display, name, &why)) {
+    message(std::cerr, "cannot write the screenshot " + name + ": " + why);
+  }
 }
 
 namespace {
@@ -862,7 +865,7 @@ void SdlBackend::play(const Tone& tone) {
   if (a.unavailable) return;
   const auto no_sound = [&a] {
     // No sound device: the program goes on silently, and SDL's audio is not kept running.
-    std::cerr << "keypadspell: no sound device (" << SDL_GetError() << "): the clicks are off\n";
+    message(std::cerr, std::string("no sound device (") + SDL_GetError() + "): the clicks are off");
     a.unavailable = true;
     a.close();
   };
