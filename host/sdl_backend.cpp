@@ -211,11 +211,11 @@ std::string next_screenshot_name(const std::string& folder) {
 }
 
 std::vector<std::uint16_t> bios_codes_for_text(std::string_view utf8) {
+  std::string unused;
+  const std::optional<std::string> typed = utf8_to_cp437(utf8, Unmapped::drop, unused);
   std::vector<std::uint16_t> codes;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const std::optional<char32_t> c = next_utf8(utf8, i);
-    if (!c || *c == U' ') continue;
-    if (const auto byte = cp437_from_unicode(*c)) codes.push_back(typed_character(*byte));
+  for (const char byte : typed.value_or("")) {
+    if (byte != ' ') codes.push_back(typed_character(static_cast<std::uint8_t>(byte)));
   }
   return codes;
 }
