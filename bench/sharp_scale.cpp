@@ -5,8 +5,8 @@
 #include <array>
 #include <vector>
 
-#include "host/sdl_backend.hpp"
 #include "host/sharp_scale.hpp"
+#include "host/window_geometry.hpp"
 
 namespace {
 

@@ -20,23 +20,6 @@
 namespace pc {
 namespace {
 
-constexpr std::pair<std::string_view, std::uint16_t> kKeyNames[] = {
-    {"Enter", bios::Enter},   {"Esc", bios::Esc},
-    {"Tab", bios::Tab},       {"ShiftTab", bios::ShiftTab},
-    {"Space", bios::Space},   {"Backspace", bios::Backspace},
-    {"Insert", bios::Insert}, {"Delete", bios::Delete},
-    {"Home", bios::Home},     {"End", bios::End},
-    {"PageUp", bios::PageUp}, {"PageDown", bios::PageDown},
-    {"Up", bios::Up},         {"Down", bios::Down},
-    {"Left", bios::Left},     {"Right", bios::Right},
-    {"F1", 0x3B00},           {"F2", 0x3C00},
-    {"F3", 0x3D00},           {"F4", 0x3E00},
-    {"F5", 0x3F00},           {"F6", bios::F6},
-    {"F7", 0x4100},           {"F8", 0x4200},
-    {"F9", 0x4300},           {"F10", bios::F10},
-    {"F11", bios::F11},       {"F12", bios::F12},
-};
-
 constexpr std::uint32_t kMaxRepeat = 10000;  // a bigger count is surely a typing mistake
 
 std::vector<std::string_view> split_words(std::string_view text) {
@@ -52,31 +35,33 @@ std::vector<std::string_view> split_words(std::string_view text) {
   return words;
 }
 
+// The key names a script may give, as a message lists them: the function keys as one range.
+std::string key_names_listed() {
+  std::string list;
+  for (const NamedKey& key : kNamedKeys) {
+    const bool function_key =
+        key.name.size() > 1 && key.name[0] == 'F' && key.name[1] >= '0' && key.name[1] <= '9';
+    if (function_key) continue;
+    list += key.name;
+    list += ", ";
+  }
+  return list + "F1 to F12";
+}
+
 // The BIOS code of a key name, or nothing with the reason in `error`.
 std::optional<std::uint16_t> key_code(std::string_view name, std::string& error) {
-  for (const auto& [key_name, code] : kKeyNames) {
-    if (name == key_name) return code;
+  if (const std::optional<std::uint16_t> named = named_key(name)) return named;
+  const std::optional<std::u32string> chars = decode_utf8_strict(name);
+  if (chars && chars->size() != 1) {
+    error = "unknown key name '" + escaped_for_message(name) + "' (" + key_names_listed() +
+            ", or one character)";
+    return std::nullopt;
   }
-  const std::u32string chars = decode_utf8(name);
-  if (chars.size() == 1) {
-    if (chars[0] == 0xFFFD) {
-      error = "the key name is not valid UTF-8";
-      return std::nullopt;
-    }
-    const auto byte = cp437_from_unicode(chars[0]);
-    if (!byte) {
-      // (Appended piece by piece: GCC 12 warns wrongly about a sum of strings here.)
-      error.assign(1, '\'');
-      error += escaped_for_message(name);
-      error += "' is not a character of code page 437";
-      return std::nullopt;
-    }
-    return keyboard_character(*byte);
-  }
-  error = "unknown key name '" + escaped_for_message(name) +
-          "' (Enter, Esc, Tab, ShiftTab, Space, Backspace, Insert, Delete, Home, End, "
-          "PageUp, PageDown, Up, Down, Left, Right, F1 to F12, or one character)";
-  return std::nullopt;
+  // One character, or malformed UTF-8: the code page takes it or says why not, as it does for
+  // the command line.
+  const std::optional<std::string> byte = utf8_to_cp437(name, Unmapped::refuse, error);
+  if (!byte) return std::nullopt;
+  return keyboard_character(static_cast<std::uint8_t>(byte->front()));
 }
 
 // A whole number from `low` to `high`, or nothing with the reason in `error`.
@@ -130,94 +115,121 @@ bool write_text_file(const std::string& path, const std::string& text) {
   return !error;
 }
 
+using Words = std::vector<std::string_view>;
+
+ScriptEvent event_of(ScriptEvent::Kind kind) {
+  ScriptEvent event{};
+  event.kind = kind;
+  return event;
+}
+
+// An event whose arguments end the line (a comment may follow them) joins `events`; anything
+// else after them is what is wrong with the line.
+std::string add_event(ScriptEvent event, const Words& words, std::size_t used,
+                      std::vector<ScriptEvent>& events) {
+  std::string error = unexpected_after(words, used);
+  if (error.empty()) events.push_back(std::move(event));
+  return error;
+}
+
+std::string parse_type(std::string_view rest, std::vector<ScriptEvent>& events) {
+  // The text is everything after one space, blanks and '#' included; a character the PC cannot
+  // show is refused, as the command line refuses it.
+  if (rest.size() <= 5 || rest[4] != ' ') return "type needs a text after one space";
+  std::string error;
+  std::optional<std::string> text = utf8_to_cp437(rest.substr(5), Unmapped::refuse, error);
+  if (!text) return error;
+  ScriptEvent event = event_of(ScriptEvent::Kind::Type);
+  event.text = std::move(*text);
+  events.push_back(std::move(event));
+  return {};
+}
+
+std::string parse_key(const Words& words, std::vector<ScriptEvent>& events) {
+  if (words.size() < 2) return "key needs a key name";
+  std::string error;
+  const auto key = key_code(words[1], error);
+  if (!key) return error;
+  ScriptEvent event = event_of(ScriptEvent::Kind::Key);
+  event.key = *key;
+  if (words.size() < 3 || words[2].front() == '#') return add_event(event, words, 2, events);
+  const auto repeat = number(words[2], "the count", 1, kMaxRepeat, error);
+  if (!repeat) return error;
+  event.repeat = *repeat;
+  return add_event(event, words, 3, events);
+}
+
+std::string parse_click(const Words& words, std::vector<ScriptEvent>& events) {
+  if (words.size() < 3) return std::string(words[0]) + " needs X and Y";
+  std::string error;
+  const auto x = number(words[1], "X", 0, kScreenWidth - 1, error);
+  if (!x) return error;
+  const auto y = number(words[2], "Y", 0, kScreenHeight - 1, error);
+  if (!y) return error;
+  ScriptEvent event =
+      event_of(words[0] == "click" ? ScriptEvent::Kind::Click : ScriptEvent::Kind::RightClick);
+  event.x = static_cast<int>(*x);
+  event.y = static_cast<int>(*y);
+  return add_event(std::move(event), words, 3, events);
+}
+
+std::string parse_wait(const Words& words, std::vector<ScriptEvent>& events) {
+  if (words.size() < 2) return "wait needs a number of ticks";
+  std::string error;
+  const auto ticks = number(words[1], "the number of ticks", 0, 0xFFFFFFFFu, error);
+  if (!ticks) return error;
+  ScriptEvent event = event_of(ScriptEvent::Kind::Wait);
+  event.ticks = *ticks;
+  return add_event(std::move(event), words, 2, events);
+}
+
+std::string parse_shot(const Words& words, std::vector<ScriptEvent>& events) {
+  if (words.size() < 2) return "shot needs a name";
+  if (!valid_shot_name(words[1])) {
+    return "shot name '" + escaped_for_message(words[1]) +
+           "' must be letters, digits, '-', '_' and '.', not starting with '.'";
+  }
+  ScriptEvent event = event_of(ScriptEvent::Kind::Shot);
+  event.name = std::string(words[1]);
+  return add_event(std::move(event), words, 2, events);
+}
+
+// Keys typed ahead join the input event before them. Every word is a key name here, '#'
+// included.
+std::string parse_ahead(const Words& words, std::vector<ScriptEvent>& events) {
+  if (words.size() < 2) return "ahead needs one or more key names";
+  const bool follows_input =
+      !events.empty() && (events.back().kind == ScriptEvent::Kind::Key ||
+                          events.back().kind == ScriptEvent::Kind::Type ||
+                          events.back().kind == ScriptEvent::Kind::Click ||
+                          events.back().kind == ScriptEvent::Kind::RightClick);
+  if (!follows_input) return "ahead must follow a key, type, click or rclick line";
+  std::vector<std::uint16_t> keys;
+  std::string error;
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    const auto key = key_code(words[i], error);
+    if (!key) return error;
+    keys.push_back(*key);
+  }
+  events.back().ahead.insert(events.back().ahead.end(), keys.begin(), keys.end());
+  return {};
+}
+
 // One line that is not blank or a comment, `rest` without its leading blanks: its event joins
 // `events` (an "ahead" line adds to the event before it). Returns what is wrong with the line,
 // or nothing.
 std::string parse_line(std::string_view rest, std::vector<ScriptEvent>& events) {
-  const std::vector<std::string_view> words = split_words(rest);
+  const Words words = split_words(rest);
   const std::string_view command = words[0];
-  ScriptEvent event{};
-  std::string error;
-
-  if (command == "type") {
-    // The text is everything after one space, blanks and '#' included.
-    if (rest.size() <= 5 || rest[4] != ' ') return "type needs a text after one space";
-    const std::u32string chars = decode_utf8(rest.substr(5));
-    event.kind = ScriptEvent::Kind::Type;
-    for (const char32_t c : chars) {
-      const auto byte = cp437_from_unicode(c);
-      if (!byte) continue;  // not a character the PC can show: dropped, as typed input is
-      event.text += static_cast<char>(*byte);
-    }
-    if (!event.text.empty()) events.push_back(std::move(event));
-    return {};
-  }
-  if (command == "key") {
-    if (words.size() < 2) return "key needs a key name";
-    event.kind = ScriptEvent::Kind::Key;
-    const auto key = key_code(words[1], error);
-    if (!key) return error;
-    event.key = *key;
-    std::size_t used = 2;
-    if (words.size() > 2 && words[2].front() != '#') {
-      const auto repeat = number(words[2], "the count", 1, kMaxRepeat, error);
-      if (!repeat) return error;
-      event.repeat = *repeat;
-      used = 3;
-    }
-    error = unexpected_after(words, used);
-  } else if (command == "click" || command == "rclick") {
-    if (words.size() < 3) return std::string(command) + " needs X and Y";
-    event.kind = command == "click" ? ScriptEvent::Kind::Click : ScriptEvent::Kind::RightClick;
-    const auto x = number(words[1], "X", 0, kScreenWidth - 1, error);
-    if (!x) return error;
-    const auto y = number(words[2], "Y", 0, kScreenHeight - 1, error);
-    if (!y) return error;
-    event.x = static_cast<int>(*x);
-    event.y = static_cast<int>(*y);
-    error = unexpected_after(words, 3);
-  } else if (command == "wait") {
-    if (words.size() < 2) return "wait needs a number of ticks";
-    event.kind = ScriptEvent::Kind::Wait;
-    const auto ticks = number(words[1], "the number of ticks", 0, 0xFFFFFFFFu, error);
-    if (!ticks) return error;
-    event.ticks = *ticks;
-    error = unexpected_after(words, 2);
-  } else if (command == "shot") {
-    if (words.size() < 2) return "shot needs a name";
-    if (!valid_shot_name(words[1])) {
-      return "shot name '" + escaped_for_message(words[1]) +
-             "' must be letters, digits, '-', '_' and '.', not starting with '.'";
-    }
-    event.kind = ScriptEvent::Kind::Shot;
-    event.name = std::string(words[1]);
-    error = unexpected_after(words, 2);
-  } else if (command == "close") {
-    event.kind = ScriptEvent::Kind::Close;
-    error = unexpected_after(words, 1);
-  } else if (command == "ahead") {
-    // Every word is a key name here, '#' included.
-    if (words.size() < 2) return "ahead needs one or more key names";
-    const bool follows_input =
-        !events.empty() && (events.back().kind == ScriptEvent::Kind::Key ||
-                            events.back().kind == ScriptEvent::Kind::Type ||
-                            events.back().kind == ScriptEvent::Kind::Click ||
-                            events.back().kind == ScriptEvent::Kind::RightClick);
-    if (!follows_input) return "ahead must follow a key, type, click or rclick line";
-    std::vector<std::uint16_t> keys;
-    for (std::size_t i = 1; i < words.size(); ++i) {
-      const auto key = key_code(words[i], error);
-      if (!key) return error;
-      keys.push_back(*key);
-    }
-    events.back().ahead.insert(events.back().ahead.end(), keys.begin(), keys.end());
-    return {};
-  } else {
-    return "unknown command '" + escaped_for_message(command) +
-           "' (key, type, click, rclick, wait, shot, ahead or close)";
-  }
-  if (error.empty()) events.push_back(std::move(event));
-  return error;
+  if (command == "type") return parse_type(rest, events);
+  if (command == "key") return parse_key(words, events);
+  if (command == "click" || command == "rclick") return parse_click(words, events);
+  if (command == "wait") return parse_wait(words, events);
+  if (command == "shot") return parse_shot(words, events);
+  if (command == "close") return add_event(event_of(ScriptEvent::Kind::Close), words, 1, events);
+  if (command == "ahead") return parse_ahead(words, events);
+  return "unknown command '" + escaped_for_message(command) +
+         "' (key, type, click, rclick, wait, shot, ahead or close)";
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 // Script: one command a line, '#' starts a comment.
 //   key NAME [N]     a key, N times (Enter, Esc, Tab, ShiftTab, Space, Backspace, Insert, Delete,
 //                    Home, End, PageUp, PageDown, Up, Down, Left, Right, F1..F12, or one character)
-//   type TEXT        each character of the rest of the line (UTF-8, mapped to code page 437)
+//   type TEXT        each character of the rest of the line (UTF-8, mapped to code page 437;
+//                    malformed UTF-8 or a character the code page lacks stops the script)
 //   click X Y        left button pressed and released at screen pixel (X, Y)
 //   rclick X Y       the same with the right button
 //   wait N           N timer ticks pass with no input

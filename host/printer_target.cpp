@@ -16,6 +16,7 @@
 extern char** environ;
 
 #include "pc/bounded_write.hpp"
+#include "pc/message.hpp"
 
 namespace pc {
 namespace {
@@ -75,7 +76,7 @@ NamedTarget::NamedTarget(std::string name, std::ostream* messages)
 
 void NamedTarget::say(const std::string& what) {
   if (messages_ == nullptr || what == last_said_) return;
-  *messages_ << "keypadspell: " << what << std::endl;
+  message(*messages_, what);
   last_said_ = what;
 }
 

@@ -11,6 +11,7 @@
 #include "host/library_loader.hpp"
 #include "host/pdf_writer.hpp"
 #include "pc/cp437.hpp"
+#include "pc/message.hpp"
 
 namespace pc {
 namespace {
@@ -185,13 +186,12 @@ bool PrintoutTarget::end_job(std::chrono::milliseconds timeout) {
 }
 
 bool PrintoutTarget::deliver(std::chrono::milliseconds timeout) {
-  printout_error_.clear();
   last_file_.clear();
   if (printout_.empty()) return true;
-  const std::string document = printout_.document(printout_error_);
-  if (!printout_error_.empty()) {
-    if (messages_ != nullptr)
-      *messages_ << "keypadspell: the printout cannot be made: " << printout_error_ << std::endl;
+  std::string error;
+  const std::string document = printout_.document(error);
+  if (!error.empty()) {
+    if (messages_ != nullptr) message(*messages_, "the printout cannot be made: " + error);
     return false;
   }
   if (document.empty()) return true;
@@ -201,9 +201,9 @@ bool PrintoutTarget::deliver(std::chrono::milliseconds timeout) {
       last_file_ = std::move(*written);
       return true;
     }
+    const char* why = errno != 0 ? std::strerror(errno) : "the write failed";
     if (messages_ != nullptr)
-      *messages_ << "keypadspell: cannot write the report " << target_.name() << ": "
-                 << (errno != 0 ? std::strerror(errno) : "the write failed") << std::endl;
+      message(*messages_, "cannot write the report " + target_.name() + ": " + why);
     return false;
   }
   // A device, a command or a text file takes the document as the raw bytes would go.

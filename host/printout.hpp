@@ -81,8 +81,6 @@ class PrintoutTarget final : public PrinterTarget {
   PrintoutTarget& operator=(const PrintoutTarget&) = delete;
 
   PrintoutFormat format() const { return printout_.format(); }
-  // Why the last document could not be made (no monospace font for a PDF), empty otherwise.
-  const std::string& printout_error() const { return printout_error_; }
 
   std::uint8_t status() override;
   std::size_t write(std::span<const std::uint8_t> bytes,
@@ -100,7 +98,6 @@ class PrintoutTarget final : public PrinterTarget {
 
   NamedTarget target_;
   Printout printout_;
-  std::string printout_error_;
   std::string last_file_;  // the new file of the last job, when it made one
   std::ostream* messages_;
   // The port's write timeout, as last given: a job left for the destructor is handed over with it.

@@ -5,6 +5,7 @@
 
 #include "host/library_loader.hpp"
 #include "host/notifier.hpp"
+#include "pc/message.hpp"
 
 namespace pc {
 
@@ -26,8 +27,7 @@ bool ToldReportTarget::end_job(std::chrono::milliseconds timeout) {
   std::filesystem::path where = std::filesystem::absolute(file, ec);
   if (ec) where = file;
   where = where.lexically_normal();
-  if (messages_ != nullptr)
-    *messages_ << "keypadspell: the report is in " << where.string() << std::endl;
+  if (messages_ != nullptr) message(*messages_, "the report is in " + where.string());
   notify_report(where.string());
   return ended;
 }

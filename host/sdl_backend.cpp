@@ -2,202 +2,26 @@
 
 #include <SDL.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <array>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "host/png.hpp"
+#include "host/sdl_audio.hpp"
+#include "host/sdl_keys.hpp"
+#include "host/sdl_window.hpp"
 #include "host/sdl_x11.hpp"
-#include "host/sharp_scale.hpp"
-#include "pc/cp437.hpp"
+#include "host/window_geometry.hpp"
+#include "pc/message.hpp"
 
 namespace pc {
-
-static_assert(keymod::LeftShift == KMOD_LSHIFT && keymod::RightShift == KMOD_RSHIFT);
-static_assert(keymod::LeftCtrl == KMOD_LCTRL && keymod::RightCtrl == KMOD_RCTRL);
-static_assert(keymod::LeftAlt == KMOD_LALT && keymod::RightAlt == KMOD_RALT);
-static_assert(keymod::NumLock == KMOD_NUM);
-
-// ---- Pure parts -------------------------------------------------------------------------------
-
-PixelSize picture_shape(bool square_pixels) {
-  return square_pixels ? PixelSize{kScreenWidth, kScreenHeight} : PixelSize{640, 480};
-}
-
-int fitting_factor(PixelSize area, bool square_pixels) {
-  const PixelSize shape = picture_shape(square_pixels);
-  return std::max(1, std::min(area.width / shape.width, area.height / shape.height));
-}
-
-PixelSize window_size(int factor, bool square_pixels) {
-  const PixelSize shape = picture_shape(square_pixels);
-  factor = std::max(1, factor);
-  return {shape.width * factor, shape.height * factor};
-}
-
-PixelSize first_window_size(PixelSize work_area, bool square_pixels) {
-  const PixelSize shape = picture_shape(square_pixels);
-  const std::int64_t room_w = std::max(1, work_area.width * 9 / 10);
-  const std::int64_t room_h = std::max(1, work_area.height * 9 / 10);
-  // The largest rectangle of the picture's shape within the room, in 64-bit to keep products
-  // exact.
-  std::int64_t w = room_w, h = room_w * shape.height / shape.width;
-  if (h > room_h) {
-    h = room_h;
-    w = room_h * shape.width / shape.height;
-  }
-  return {static_cast<int>(std::max<std::int64_t>(1, w)),
-          static_cast<int>(std::max<std::int64_t>(1, h))};
-}
-
-PixelRect letterbox(PixelSize output, bool square_pixels) {
-  const PixelSize shape = picture_shape(square_pixels);
-  if (output.width <= 0 || output.height <= 0) return {};
-  int width = 0, height = 0;
-  const int whole = std::min(output.width / shape.width, output.height / shape.height);
-  if (square_pixels && whole >= 1) {
-    width = shape.width * whole;
-    height = shape.height * whole;
-  } else {
-    // The largest rectangle of the shape, in 64-bit to keep products exact.
-    const std::int64_t w = output.width, h = output.height;
-    if (w * shape.height <= h * shape.width) {
-      width = output.width;
-      height = static_cast<int>(w * shape.height / shape.width);
-    } else {
-      height = output.height;
-      width = static_cast<int>(h * shape.width / shape.height);
-    }
-    width = std::max(1, width);
-    height = std::max(1, height);
-  }
-  return {(output.width - width) / 2, (output.height - height) / 2, width, height};
-}
-
-PixelSize prescale_factors(PixelRect destination) {
-  const auto up = [](int length, int source) {
-    return std::max(1, (length + source - 1) / source);
-  };
-  return {up(destination.width, kScreenWidth), up(destination.height, kScreenHeight)};
-}
-
-namespace {
-
-// The source pixel whose span holds the centre of output pixel `at` (relative to the picture).
-int source_index(int at, int length, int source) {
-  return static_cast<int>((2 * static_cast<std::int64_t>(at) + 1) * source /
-                          (2 * static_cast<std::int64_t>(length)));
-}
-
-}  // namespace
-
-std::optional<ScreenPoint> screen_point(PixelRect destination, int x, int y) {
-  const int rx = x - destination.x, ry = y - destination.y;
-  if (destination.width <= 0 || destination.height <= 0) return std::nullopt;
-  if (rx < 0 || ry < 0 || rx >= destination.width || ry >= destination.height) return std::nullopt;
-  return ScreenPoint{source_index(rx, destination.width, kScreenWidth),
-                     source_index(ry, destination.height, kScreenHeight)};
-}
-
-ScreenPoint clamped_screen_point(PixelRect destination, int x, int y) {
-  if (destination.width <= 0 || destination.height <= 0) return {};
-  const int cx = std::clamp(x, destination.x, destination.x + destination.width - 1);
-  const int cy = std::clamp(y, destination.y, destination.y + destination.height - 1);
-  return *screen_point(destination, cx, cy);
-}
-
-std::optional<std::uint16_t> bios_code_for_key(std::int32_t keycode, std::uint16_t mod) {
-  const bool shift = (mod & keymod::Shift) != 0;
-  // The keypad gives digits when NumLock is on (Shift inverts it, as on a PC); those digits come
-  // as text input. Otherwise its keys are the cursor keys printed on them.
-  const bool keypad_digits = ((mod & keymod::NumLock) != 0) != shift;
-  switch (keycode) {
-    case SDLK_ESCAPE:
-      return bios::Esc;
-    case SDLK_RETURN:
-    case SDLK_RETURN2:
-    case SDLK_KP_ENTER:
-      return bios::Enter;
-    case SDLK_TAB:
-      return shift ? bios::ShiftTab : bios::Tab;
-    case SDLK_BACKSPACE:
-      return bios::Backspace;
-    case SDLK_SPACE:
-      return bios::Space;
-    case SDLK_INSERT:
-      return bios::Insert;
-    case SDLK_DELETE:
-      return bios::Delete;
-    case SDLK_HOME:
-      return bios::Home;
-    case SDLK_END:
-      return bios::End;
-    case SDLK_PAGEUP:
-      return bios::PageUp;
-    case SDLK_PAGEDOWN:
-      return bios::PageDown;
-    case SDLK_UP:
-      return bios::Up;
-    case SDLK_DOWN:
-      return bios::Down;
-    case SDLK_LEFT:
-      return bios::Left;
-    case SDLK_RIGHT:
-      return bios::Right;
-    case SDLK_F11:
-      return bios::F11;
-    case SDLK_F12:
-      return bios::F12;
-    default:
-      break;
-  }
-  if (keycode >= SDLK_F1 && keycode <= SDLK_F10) {
-    return static_cast<std::uint16_t>(bios::F1 + ((keycode - SDLK_F1) << 8));
-  }
-  if (keypad_digits) return std::nullopt;
-  switch (keycode) {
-    case SDLK_KP_7:
-      return bios::Home;
-    case SDLK_KP_8:
-      return bios::Up;
-    case SDLK_KP_9:
-      return bios::PageUp;
-    case SDLK_KP_4:
-      return bios::Left;
-    case SDLK_KP_6:
-      return bios::Right;
-    case SDLK_KP_1:
-      return bios::End;
-    case SDLK_KP_2:
-      return bios::Down;
-    case SDLK_KP_3:
-      return bios::PageDown;
-    case SDLK_KP_0:
-      return bios::Insert;
-    case SDLK_KP_PERIOD:
-      return bios::Delete;
-    default:
-      return std::nullopt;
-  }
-}
-
-bool is_fullscreen_toggle(std::int32_t keycode, std::uint16_t mod) {
-  return (keycode == SDLK_RETURN || keycode == SDLK_KP_ENTER) && (mod & keymod::Alt) != 0;
-}
-
-bool is_screenshot_key(std::int32_t keycode, std::uint16_t mod) {
-  constexpr std::uint16_t ctrl = keymod::LeftCtrl | keymod::RightCtrl;
-  return keycode == SDLK_F5 && (mod & ctrl) != 0 && (mod & (keymod::Alt | keymod::Shift)) == 0;
-}
 
 std::string next_screenshot_name(const std::string& folder) {
   for (int n = 1;; ++n) {
@@ -209,16 +33,6 @@ std::string next_screenshot_name(const std::string& folder) {
   }
 }
 
-std::vector<std::uint16_t> bios_codes_for_text(std::string_view utf8) {
-  std::vector<std::uint16_t> codes;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const std::optional<char32_t> c = next_utf8(utf8, i);
-    if (!c || *c == U' ') continue;
-    if (const auto byte = cp437_from_unicode(*c)) codes.push_back(typed_character(*byte));
-  }
-  return codes;
-}
-
 namespace {
 
 // How long one sleep on the window system may last. Input wakes it at once; the limit only bounds
@@ -226,111 +40,28 @@ namespace {
 constexpr int kWaitSliceMs = 500;
 // Frames shown from quick polls between two pieces of work: at most this often.
 constexpr auto kPollFrameInterval = std::chrono::milliseconds(16);
-// An audio device left idle this long is closed, and SDL's audio with it, so that nothing of
-// audio wakes a quiet program (SDL watches for devices coming and going while audio is on).
-constexpr auto kAudioIdleClose = std::chrono::milliseconds(500);
-
 constexpr double kSecondsPerTick = 1.0 / Machine::kTicksPerSecond;
-
-}  // namespace
-
-// ---- Window and audio state -------------------------------------------------------------------
-
-struct SdlBackend::Window {
-  bool square_pixels = false;
-  SDL_Window* window = nullptr;
-
-  // Accelerated: SDL's renderer (GL) scales the frame.
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* frame = nullptr;   // 640 x 350, the composed screen
-  SDL_Texture* target = nullptr;  // the frame enlarged by whole factors
-  PixelSize target_size;
-  std::vector<std::uint8_t> rgb;
-
-  // Software (no renderer): the picture is drawn straight into the window's surface.
-  SDL_Surface* surface = nullptr;  // SDL's, remade by SDL when the window's size changes
-  PixelSize surface_size;
-  SDL_Surface* staging = nullptr;  // 32-bit pixels, when the window's are of another kind
-  PixelRect picture;
-  std::vector<Tap> columns, rows;
-  std::array<std::uint32_t, 16> palette{};
-
-  // The screen as last shown, and the one being composed, as colour indices.
-  std::vector<std::uint8_t> shown = std::vector<std::uint8_t>(kScreenWidth * kScreenHeight);
-  std::vector<std::uint8_t> next = std::vector<std::uint8_t>(kScreenWidth * kScreenHeight);
-  std::array<std::uint8_t, kScreenHeight> changed_rows{};  // of the frame being shown
-  bool shown_valid = false;
-  std::uint64_t shown_generation = 0;
-  bool out_of_date = true;
-  bool pointer_shown = true;  // SDL's default
-  std::array<bool, 2> press_delivered{};
-  Clock::time_point last_present{};
-
-  ~Window() {
-    if (staging) SDL_FreeSurface(staging);
-    if (target) SDL_DestroyTexture(target);
-    if (frame) SDL_DestroyTexture(frame);
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (window) SDL_DestroyWindow(window);
-  }
-
-  // The window's drawable size in pixels (larger than its size on a high-density screen).
-  PixelSize output_size() const {
-    int w = 0, h = 0;
-    if (renderer) {
-      SDL_GetRendererOutputSize(renderer, &w, &h);
-    } else {
-      SDL_GetWindowSizeInPixels(window, &w, &h);
-    }
-    return {w, h};
-  }
-  PixelRect destination() const { return letterbox(output_size(), square_pixels); }
-  // Window coordinates (as events give them) in output pixels.
-  std::pair<int, int> to_output(int x, int y) const {
-    int ww = 0, wh = 0;
-    SDL_GetWindowSize(window, &ww, &wh);
-    const PixelSize out = output_size();
-    if (ww <= 0 || wh <= 0) return {x, y};
-    return {static_cast<int>(static_cast<std::int64_t>(x) * out.width / ww),
-            static_cast<int>(static_cast<std::int64_t>(y) * out.height / wh)};
-  }
-};
-
-struct SdlBackend::Audio {
-  bool subsystem = false;
-  bool unavailable = false;
-  SDL_AudioDeviceID device = 0;
-  SDL_AudioSpec format{};
-  double phase = 0.0;  // of the square wave, carried from tone to tone
-  Clock::time_point busy_until{};
-  std::vector<std::int16_t> samples;
-
-  ~Audio() { close(); }
-
-  void close() {
-    if (device != 0) SDL_CloseAudioDevice(device);
-    device = 0;
-    if (subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    subsystem = false;
-  }
-
-  void close_if_idle(Clock::time_point now) {
-    if (device != 0 && now > busy_until + kAudioIdleClose && SDL_GetQueuedAudioSize(device) == 0) {
-      close();
-    }
-  }
-};
-
-// ---- The back end -----------------------------------------------------------------------------
-
-namespace {
 
 bool allowed_video_driver(std::string_view name) {
   return name == "x11" || name == "wayland" || name == "kmsdrm";
 }
 
-std::string sdl_error(const char* what) {
-  return std::string(what) + ": " + SDL_GetError();
+// Only drivers that show something to a person: SDL would otherwise fall back to its invisible
+// offscreen and dummy drivers and report success. When the user names drivers in
+// SDL_VIDEODRIVER, only the real ones among them are tried (naming none of them means no
+// display); otherwise x11, wayland and kmsdrm in turn.
+std::vector<std::string> video_driver_candidates() {
+  const char* wanted = std::getenv("SDL_VIDEODRIVER");
+  if (!wanted || !*wanted) return {"x11", "wayland", "kmsdrm"};
+  std::vector<std::string> candidates;
+  std::string_view list = wanted;
+  while (!list.empty()) {
+    const std::size_t comma = list.find(',');
+    const std::string_view name = list.substr(0, comma);
+    if (allowed_video_driver(name)) candidates.emplace_back(name);
+    list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
+  }
+  return candidates;
 }
 
 }  // namespace
@@ -362,23 +93,7 @@ AdapterType SdlBackend::detect_adapter() {
   // Before SDL opens the X display: SDL hands errors on to the handler it finds.
   ignore_late_wakeup_errors();
 
-  // Only drivers that show something to a person: SDL would otherwise fall back to its invisible
-  // offscreen and dummy drivers and report success. When the user names drivers in
-  // SDL_VIDEODRIVER, only the real ones among them are tried (naming none of them means no
-  // display); otherwise x11, wayland and kmsdrm in turn.
-  std::vector<std::string> candidates;
-  if (const char* wanted = std::getenv("SDL_VIDEODRIVER"); wanted && *wanted) {
-    std::string_view list = wanted;
-    while (!list.empty()) {
-      const std::size_t comma = list.find(',');
-      const std::string_view name = list.substr(0, comma);
-      if (allowed_video_driver(name)) candidates.emplace_back(name);
-      list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
-    }
-  } else {
-    candidates = {"x11", "wayland", "kmsdrm"};
-  }
-  for (const std::string& name : candidates) {
+  for (const std::string& name : video_driver_candidates()) {
     // Without a runtime folder there is no Wayland session, and asking would only print noise.
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     const char* socket = std::getenv("WAYLAND_DISPLAY");
@@ -422,64 +137,9 @@ void SdlBackend::open_window(Machine& machine) {
   if (!video_started_ && detect_adapter() == AdapterType::None) {
     throw std::runtime_error("no display to open a window on");
   }
-  auto w = std::make_unique<Window>();
-  w->square_pixels = options_.square_pixels;
-
-  SDL_Rect usable{0, 0, 640, 480};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-  const PixelSize area{usable.w, usable.h};
-  PixelSize size = first_window_size(area, options_.square_pixels);
-  if (options_.scale > 0) {
-    // A whole factor asked for, as large as fits the desktop.
-    const int fits = fitting_factor(area, options_.square_pixels);
-    int factor = options_.scale;
-    if (factor > fits) {
-      std::cerr << "keypadspell: --scale=" << factor << " does not fit the desktop (" << area.width
-                << " x " << area.height << "); the window opens at --scale=" << fits << '\n';
-      factor = fits;
-    }
-    size = window_size(factor, options_.square_pixels);
-  }
-  // Hidden until the way of drawing is settled: making a GL renderer may make the window again.
-  // Full screen (--fullscreen) takes effect as the window is shown.
-  w->window = SDL_CreateWindow("KeypadSpell", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               size.width, size.height,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN |
-                                   (options_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
-  if (!w->window) throw std::runtime_error(sdl_error("cannot open the window"));
-  const PixelSize smallest = picture_shape(options_.square_pixels);
-  SDL_SetWindowMinimumSize(w->window, smallest.width / 2, smallest.height / 2);
-
-  // Software when asked, or when GL could only run on the processor; where the window has no
-  // surface of its own (some video drivers), GL all the same.
-  const Renderer wanted = options_.renderer;
-  const auto use_surface = [&] { return SDL_GetWindowSurface(w->window) != nullptr; };
-  bool software = (wanted == Renderer::Software ||
-                   (wanted == Renderer::Auto && gl_runs_on_processor(w->window))) &&
-                  use_surface();
-  if (!software) {
-    const auto make_renderer = [&] {
-      w->renderer = SDL_CreateRenderer(w->window, -1, SDL_RENDERER_TARGETTEXTURE);
-      if (!w->renderer) w->renderer = SDL_CreateRenderer(w->window, -1, 0);
-      if (!w->renderer) throw std::runtime_error(sdl_error("cannot draw in the window"));
-    };
-    make_renderer();
-    if (wanted == Renderer::Auto && renderer_is_software_gl(w->renderer)) {
-      // GL turned out to run on the processor after all.
-      SDL_DestroyRenderer(w->renderer);
-      w->renderer = nullptr;
-      software = use_surface();
-      if (!software) make_renderer();
-    }
-  }
-  if (!software) w->rgb.resize(static_cast<std::size_t>(kScreenWidth) * kScreenHeight * 3);
-  SDL_ShowWindow(w->window);
-
-  SDL_ShowCursor(SDL_DISABLE);
-  w->pointer_shown = false;
+  window_ = std::make_unique<SdlWindow>(options_);
+  window_->show_pointer(false);
   SDL_StartTextInput();
-  window_ = std::move(w);
-  set_window_icon();
 
   if (!options_.mute) {
     machine.speaker.set_output([this](const Tone& tone) { play(tone); });
@@ -508,7 +168,8 @@ void SdlBackend::poll_events(Machine& machine) {
   if (window_) {
     SDL_PumpEvents();
     handle_pending_events(machine);
-    if (Clock::now() - window_->last_present >= kPollFrameInterval) present_if_needed(machine);
+    if (Clock::now() - window_->last_present() >= kPollFrameInterval)
+      window_->present_if_needed(machine.display);
   }
   check_power_off();
 }
@@ -539,7 +200,7 @@ void SdlBackend::wait_events_until(Machine& machine, Clock::time_point until, bo
   }
   SDL_PumpEvents();
   handle_pending_events(machine);
-  present_if_needed(machine);
+  window_->present_if_needed(machine.display);
   check_power_off();
   // Input that came while the program was busy is answered now, not after a sleep.
   const bool input_waiting = machine.keyboard.waiting() || machine.mouse.has_event();
@@ -554,7 +215,7 @@ void SdlBackend::wait_events_until(Machine& machine, Clock::time_point until, bo
   }
   handle_pending_events(machine);
   // A window that was uncovered or resized is drawn again before the program goes on.
-  present_if_needed(machine);
+  window_->present_if_needed(machine.display);
   check_power_off();
 }
 
@@ -593,7 +254,6 @@ void SdlBackend::handle_event(Machine& machine, const SDL_Event& e) {
 }
 
 void SdlBackend::handle_window_event(const SDL_Event& e) {
-  Window& w = *window_;
   switch (e.type) {
     case SDL_QUIT:
       power_off_ = true;
@@ -609,22 +269,17 @@ void SdlBackend::handle_window_event(const SDL_Event& e) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_RESTORED:
-          w.out_of_date = true;
+          window_->must_draw_again();
           break;
         default:
           break;
       }
       break;
     case SDL_RENDER_DEVICE_RESET:
-      // Every texture is gone; both are made again at the next frame.
-      if (w.target) SDL_DestroyTexture(w.target);
-      if (w.frame) SDL_DestroyTexture(w.frame);
-      w.target = w.frame = nullptr;
-      w.target_size = {};
-      w.out_of_date = true;
+      window_->textures_lost();
       break;
     case SDL_RENDER_TARGETS_RESET:
-      w.out_of_date = true;
+      window_->must_draw_again();
       break;
     default:
       break;
@@ -637,13 +292,7 @@ void SdlBackend::handle_key(Machine& machine, const SDL_KeyboardEvent& key) {
   if (is_screenshot_key(sym, mod)) {
     if (key.repeat == 0) save_screenshot(machine);
   } else if (is_fullscreen_toggle(sym, mod)) {
-    if (key.repeat == 0) {
-      Window& w = *window_;
-      const bool full = (SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
-                        SDL_WINDOW_FULLSCREEN_DESKTOP;
-      SDL_SetWindowFullscreen(w.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-      w.out_of_date = true;
-    }
+    if (key.repeat == 0) window_->toggle_fullscreen();
   } else if (const auto code = bios_code_for_key(sym, mod)) {
     machine.keyboard.push(*code);  // a full buffer drops the key, as the BIOS does
   }
@@ -651,9 +300,9 @@ void SdlBackend::handle_key(Machine& machine, const SDL_KeyboardEvent& key) {
 
 void SdlBackend::handle_mouse_button(Machine& machine, const SDL_MouseButtonEvent& b) {
   if (b.button != SDL_BUTTON_LEFT && b.button != SDL_BUTTON_RIGHT) return;
-  Window& w = *window_;
+  SdlWindow& w = *window_;
   const MouseButton button = b.button == SDL_BUTTON_LEFT ? MouseButton::Left : MouseButton::Right;
-  bool& delivered = w.press_delivered[static_cast<std::size_t>(button)];
+  bool& delivered = w.press_delivered(button);
   const auto [ox, oy] = w.to_output(b.x, b.y);
   const PixelRect dest = w.destination();
   if (b.type == SDL_MOUSEBUTTONDOWN) {
@@ -674,241 +323,21 @@ void SdlBackend::handle_mouse_button(Machine& machine, const SDL_MouseButtonEven
 }
 
 void SdlBackend::sync_pointer(const Machine& machine) {
-  const bool show = machine.mouse.pointer_visible();
-  if (show != window_->pointer_shown) {
-    SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
-    window_->pointer_shown = show;
-  }
-}
-
-void SdlBackend::present_if_needed(Machine& machine) {
-  Window& w = *window_;
-  const Display& display = machine.display;
-  if (!w.out_of_date && w.shown_generation == display.generation()) return;
-
-  // Drawing that left the screen as it was (a field written again with the same text) shows no
-  // new frame.
-  display.compose_indices(w.next.data());
-  const bool whole = w.out_of_date || !w.shown_valid;
-  std::optional<ScreenArea> changed;
-  if (!whole) {
-    changed = changed_area(w.shown.data(), w.next.data(), w.changed_rows.data());
-    if (!changed) {
-      w.shown_generation = display.generation();
-      return;
-    }
-  }
-  if (w.renderer) {
-    present_accelerated();
-  } else {
-    present_software(whole ? std::nullopt : changed);
-  }
-  std::swap(w.shown, w.next);
-  w.shown_valid = true;
-  w.shown_generation = display.generation();
-  w.out_of_date = false;
-  w.last_present = Clock::now();
-}
-
-void SdlBackend::present_software(std::optional<ScreenArea> changed) {
-  Window& w = *window_;
-  SDL_Surface* surface = SDL_GetWindowSurface(w.window);
-  if (!surface) throw std::runtime_error(sdl_error("cannot draw in the window"));
-  const PixelSize size{surface->w, surface->h};
-  if (surface != w.surface || size != w.surface_size) {
-    // A new or resized window: where the picture goes, and how each output pixel samples it.
-    w.surface = surface;
-    w.surface_size = size;
-    w.picture = letterbox(size, w.square_pixels);
-    const PixelSize k = prescale_factors(w.picture);
-    w.columns = sharp_taps(w.picture.width, kScreenWidth, k.width);
-    w.rows = sharp_taps(w.picture.height, kScreenHeight, k.height);
-    const SDL_PixelFormat* f = surface->format;
-    const bool bytes = f->BytesPerPixel == 4 && f->Rloss == 0 && f->Gloss == 0 && f->Bloss == 0 &&
-                       f->Rshift % 8 == 0 && f->Gshift % 8 == 0 && f->Bshift % 8 == 0;
-    if (w.staging) SDL_FreeSurface(w.staging);
-    w.staging = nullptr;
-    if (!bytes) {
-      w.staging =
-          SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32, SDL_PIXELFORMAT_RGB888);
-      if (!w.staging) throw std::runtime_error(sdl_error("cannot draw in the window"));
-    }
-    const SDL_PixelFormat* into = w.staging ? w.staging->format : f;
-    for (std::size_t i = 0; i < kPalette.size(); ++i) {
-      w.palette[i] = SDL_MapRGB(into, kPalette[i].r, kPalette[i].g, kPalette[i].b);
-    }
-    changed.reset();
-  }
-
-  SDL_Surface* target = w.staging ? w.staging : surface;
-  const PixelRect area = changed ? output_area(w.columns, w.rows, *changed)
-                                 : PixelRect{0, 0, w.picture.width, w.picture.height};
-  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
-  if (!changed) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-  const std::ptrdiff_t pitch = target->pitch / 4;
-  auto* origin = static_cast<std::uint32_t*>(target->pixels) +
-                 static_cast<std::ptrdiff_t>(w.picture.y) * pitch + w.picture.x;
-  draw_sharp(w.next.data(), w.palette, w.columns, w.rows, area, origin, pitch,
-             changed ? w.changed_rows.data() : nullptr);
-  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-
-  SDL_Rect rect{0, 0, size.width, size.height};
-  if (changed) rect = {w.picture.x + area.x, w.picture.y + area.y, area.width, area.height};
-  if (w.staging) {
-    SDL_Rect to = rect;
-    SDL_BlitSurface(w.staging, &rect, surface, &to);
-  }
-  if (changed) {
-    SDL_UpdateWindowSurfaceRects(w.window, &rect, 1);
-  } else {
-    SDL_UpdateWindowSurface(w.window);
-  }
-}
-
-void SdlBackend::present_accelerated() {
-  Window& w = *window_;
-  if (!w.frame) {
-    w.frame = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
-                                kScreenWidth, kScreenHeight);
-    if (!w.frame) throw std::runtime_error(sdl_error("cannot make the screen's texture"));
-    SDL_SetTextureScaleMode(w.frame, SDL_ScaleModeNearest);
-  }
-  for (std::size_t i = 0; i < w.next.size(); ++i) {
-    const Rgb& c = kPalette[w.next[i] & 0x0F];
-    w.rgb[3 * i] = c.r, w.rgb[3 * i + 1] = c.g, w.rgb[3 * i + 2] = c.b;
-  }
-  SDL_UpdateTexture(w.frame, nullptr, w.rgb.data(), kScreenWidth * 3);
-
-  const PixelRect dest = w.destination();
-  const PixelSize k = prescale_factors(dest);
-  const PixelSize wanted{kScreenWidth * k.width, kScreenHeight * k.height};
-  if (w.target_size != wanted) {
-    if (w.target) SDL_DestroyTexture(w.target);
-    w.target = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
-                                 wanted.width, wanted.height);
-    w.target_size = w.target ? wanted : PixelSize{};
-  }
-
-  SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
-  const SDL_Rect to{dest.x, dest.y, dest.width, dest.height};
-  bool drawn = false;
-  if (w.target && SDL_SetRenderTarget(w.renderer, w.target) == 0) {
-    // Stage 1: whole factors, nearest neighbour. Stage 2: the rest, filtered, only shrinking.
-    SDL_RenderCopy(w.renderer, w.frame, nullptr, nullptr);
-    SDL_SetRenderTarget(w.renderer, nullptr);
-    const bool exact = wanted.width == dest.width && wanted.height == dest.height;
-    SDL_SetTextureScaleMode(w.target, exact ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    SDL_RenderClear(w.renderer);
-    drawn = SDL_RenderCopy(w.renderer, w.target, nullptr, &to) == 0;
-  }
-  if (!drawn) {
-    // A renderer without render targets: nearest neighbour all the way.
-    SDL_SetRenderTarget(w.renderer, nullptr);
-    SDL_RenderClear(w.renderer);
-    SDL_RenderCopy(w.renderer, w.frame, nullptr, &to);
-  }
-  SDL_RenderPresent(w.renderer);
-}
-
-void SdlBackend::set_window_icon() {
-  const int n = options_.icon_size;
-  if (n <= 0 || options_.icon_rgba.size() != static_cast<std::size_t>(n) * n * 4) return;
-  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(options_.icon_rgba.data(), n, n, 32, n * 4,
-                                                         SDL_PIXELFORMAT_RGBA32);
-  if (!icon) return;  // a window without its icon is still the program
-  SDL_SetWindowIcon(window_->window, icon);
-  SDL_FreeSurface(icon);
+  window_->show_pointer(machine.mouse.pointer_visible());
 }
 
 void SdlBackend::save_screenshot(const Machine& machine) {
   const std::string name = next_screenshot_name();
   std::string why;
-  if (!write_png(machine.display, name, &why))
-    std::cerr << "keypadspell: cannot write the screenshot " << name << ": " << why << '\n';
+  if (!write_png(machine.display, name, &why)) {
+    message(std::cerr, "cannot write the screenshot " + name + ": " + why);
+  }
 }
-
-namespace {
-
-// While SDL looks for a sound device, ALSA writes a line of its own to the standard error for
-// each step that finds none (eight on a machine without sound); the one line of ours says it all.
-class QuietStandardError {
- public:
-  QuietStandardError() {
-    std::fflush(stderr);
-    saved_ = ::dup(STDERR_FILENO);
-    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
-    if (null >= 0) ::close(null);
-  }
-  ~QuietStandardError() {
-    std::fflush(stderr);
-    if (saved_ < 0) return;
-    ::dup2(saved_, STDERR_FILENO);
-    ::close(saved_);
-  }
-  QuietStandardError(const QuietStandardError&) = delete;
-  QuietStandardError& operator=(const QuietStandardError&) = delete;
-
- private:
-  int saved_ = -1;
-};
-
-}  // namespace
 
 void SdlBackend::play(const Tone& tone) {
   if (options_.mute || tone.ticks <= 0) return;
-  if (!audio_) audio_ = std::make_unique<Audio>();
-  Audio& a = *audio_;
-  if (a.unavailable) return;
-  const auto no_sound = [&a] {
-    // No sound device: the program goes on silently, and SDL's audio is not kept running.
-    std::cerr << "keypadspell: no sound device (" << SDL_GetError() << "): the clicks are off\n";
-    a.unavailable = true;
-    a.close();
-  };
-  if (!a.subsystem) {
-    bool started;
-    {
-      const QuietStandardError quiet;
-      started = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    }
-    if (!started) return no_sound();
-    a.subsystem = true;
-  }
-  if (a.device == 0) {
-    SDL_AudioSpec want{};
-    want.freq = 48000;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = 512;
-    {
-      const QuietStandardError quiet;
-      a.device =
-          SDL_OpenAudioDevice(nullptr, 0, &want, &a.format, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    }
-    if (a.device == 0) return no_sound();
-    a.phase = 0.0;
-    SDL_PauseAudioDevice(a.device, 0);
-  }
-
-  const double seconds = tone.ticks * kSecondsPerTick;
-  const auto count = static_cast<std::size_t>(std::lround(seconds * a.format.freq));
-  a.samples.assign(count, 0);
-  const double nyquist = a.format.freq / 2.0;
-  if (tone.hertz > 0 && tone.hertz < nyquist) {
-    constexpr std::int16_t kAmplitude = 6000;  // a speaker, not an alarm
-    const double step = static_cast<double>(tone.hertz) / a.format.freq;
-    for (std::int16_t& s : a.samples) {
-      s = a.phase < 0.5 ? kAmplitude : static_cast<std::int16_t>(-kAmplitude);
-      a.phase += step;
-      if (a.phase >= 1.0) a.phase -= 1.0;
-    }
-  }
-  SDL_QueueAudio(a.device, a.samples.data(),
-                 static_cast<Uint32>(a.samples.size() * sizeof(std::int16_t)));
-  const auto now = Clock::now();
-  a.busy_until = std::max(a.busy_until, now) + std::chrono::duration_cast<Clock::duration>(
-                                                   std::chrono::duration<double>(seconds));
+  if (!audio_) audio_ = std::make_unique<SdlAudio>();
+  audio_->play(tone);
 }
 
 }  // namespace pc

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "host/sdl_backend.hpp"
+#include "host/window_geometry.hpp"
 
 namespace pc {
 

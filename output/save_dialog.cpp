@@ -5,6 +5,7 @@
 #include "output/output.hpp"
 #include "pc/cp437.hpp"
 #include "pc/keyboard.hpp"
+#include "pc/message.hpp"
 #include "screens/colours.hpp"
 #include "screens/resources.hpp"
 
@@ -77,9 +78,10 @@ void Output::save_named_file() {
                  : compose_save_file(s_.engine);
   const SaveOutcome outcome = write_save_file(name, content, *save_io);
   // The screen says what the original said; standard error says where and why.
-  if (outcome != SaveOutcome::Saved)
-    std::cerr << "keypadspell: cannot save " << pc::escaped_for_message(name, 200) << ": "
-              << save_io->failure << std::endl;
+  if (outcome != SaveOutcome::Saved) {
+    pc::message(std::cerr,
+                "cannot save " + pc::escaped_for_message(name, 200) + ": " + save_io->failure);
+  }
   switch (outcome) {
     case SaveOutcome::Saved:
       break;

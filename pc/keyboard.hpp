@@ -1,41 +1,74 @@
 #pragma once
-// The BIOS type-ahead buffer: 16-bit entries, scan code in the high byte and character in the low.
+// The keyboard: the names and BIOS codes of its keys, and the BIOS type-ahead buffer (16-bit
+// entries, scan code in the high byte and character in the low).
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "pc/arrivals.hpp"
 
 namespace pc {
 
-// BIOS codes (scan << 8 | character) of the keys the program and the toolkit know.
+// The keys that have a name of their own: the name a script gives each, and the BIOS code (scan
+// << 8 | character) that the keyboard puts in its buffer for it. The one place where either is
+// written: the codes in pc::bios, and so the toolkit's keys, are taken from here by name.
+struct NamedKey {
+  std::string_view name;
+  std::uint16_t bios_code;
+};
+inline constexpr NamedKey kNamedKeys[] = {
+    {"Enter", 0x1C0D}, {"Esc", 0x011B},       {"Tab", 0x0F09},    {"ShiftTab", 0x0F00},
+    {"Space", 0x3920}, {"Backspace", 0x0E08}, {"Insert", 0x5200}, {"Delete", 0x5300},
+    {"Home", 0x4700},  {"End", 0x4F00},       {"PageUp", 0x4900}, {"PageDown", 0x5100},
+    {"Up", 0x4800},    {"Down", 0x5000},      {"Left", 0x4B00},   {"Right", 0x4D00},
+    {"F1", 0x3B00},    {"F2", 0x3C00},        {"F3", 0x3D00},     {"F4", 0x3E00},
+    {"F5", 0x3F00},    {"F6", 0x4000},        {"F7", 0x4100},     {"F8", 0x4200},
+    {"F9", 0x4300},    {"F10", 0x4400},       {"F11", 0x8500},    {"F12", 0x8600},
+};
+
+// The BIOS code of the key of that name (as kNamedKeys spells it); nothing for any other name.
+constexpr std::optional<std::uint16_t> named_key(std::string_view name) {
+  for (const NamedKey& key : kNamedKeys) {
+    if (key.name == name) return key.bios_code;
+  }
+  return std::nullopt;
+}
+
+// BIOS codes of the keys the program and the toolkit know.
 namespace bios {
-inline constexpr std::uint16_t Esc = 0x011B;
-inline constexpr std::uint16_t Backspace = 0x0E08;
-inline constexpr std::uint16_t Tab = 0x0F09;
-inline constexpr std::uint16_t ShiftTab = 0x0F00;
-inline constexpr std::uint16_t Enter = 0x1C0D;
-inline constexpr std::uint16_t Space = 0x3920;
-inline constexpr std::uint16_t F1 = 0x3B00;  // F2 .. F10 follow: 0x3C00 .. 0x4400
-inline constexpr std::uint16_t F4 = 0x3E00;
-inline constexpr std::uint16_t F5 = 0x3F00;
-inline constexpr std::uint16_t F6 = 0x4000;
-inline constexpr std::uint16_t F10 = 0x4400;
-inline constexpr std::uint16_t F11 = 0x8500;
-inline constexpr std::uint16_t F12 = 0x8600;
-inline constexpr std::uint16_t Home = 0x4700;
-inline constexpr std::uint16_t Up = 0x4800;
-inline constexpr std::uint16_t PageUp = 0x4900;
-inline constexpr std::uint16_t Left = 0x4B00;
-inline constexpr std::uint16_t Right = 0x4D00;
-inline constexpr std::uint16_t End = 0x4F00;
-inline constexpr std::uint16_t Down = 0x5000;
-inline constexpr std::uint16_t PageDown = 0x5100;
-inline constexpr std::uint16_t Insert = 0x5200;
-inline constexpr std::uint16_t Delete = 0x5300;
+// A name that kNamedKeys lacks does not compile.
+consteval std::uint16_t named(std::string_view name) {
+  const std::optional<std::uint16_t> code = named_key(name);
+  if (!code) throw "no key of that name";
+  return *code;
+}
+inline constexpr std::uint16_t Esc = named("Esc");
+inline constexpr std::uint16_t Backspace = named("Backspace");
+inline constexpr std::uint16_t Tab = named("Tab");
+inline constexpr std::uint16_t ShiftTab = named("ShiftTab");
+inline constexpr std::uint16_t Enter = named("Enter");
+inline constexpr std::uint16_t Space = named("Space");
+inline constexpr std::uint16_t F1 = named("F1");  // F2 .. F10 follow, 0x100 apart
+inline constexpr std::uint16_t F4 = named("F4");
+inline constexpr std::uint16_t F5 = named("F5");
+inline constexpr std::uint16_t F6 = named("F6");
+inline constexpr std::uint16_t F10 = named("F10");
+inline constexpr std::uint16_t F11 = named("F11");
+inline constexpr std::uint16_t F12 = named("F12");
+inline constexpr std::uint16_t Home = named("Home");
+inline constexpr std::uint16_t Up = named("Up");
+inline constexpr std::uint16_t PageUp = named("PageUp");
+inline constexpr std::uint16_t Left = named("Left");
+inline constexpr std::uint16_t Right = named("Right");
+inline constexpr std::uint16_t End = named("End");
+inline constexpr std::uint16_t Down = named("Down");
+inline constexpr std::uint16_t PageDown = named("PageDown");
+inline constexpr std::uint16_t Insert = named("Insert");
+inline constexpr std::uint16_t Delete = named("Delete");
 }  // namespace bios
 
 // The key code the program works with: the character when there is one, else the scan code in

@@ -30,7 +30,6 @@ class Mouse {
   bool present() const { return present_; }
 
   void show_pointer() { pointer_visible_ = true; }
-  void hide_pointer() { pointer_visible_ = false; }
   bool pointer_visible() const { return pointer_visible_; }
 
   int x() const { return x_; }

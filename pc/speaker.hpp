@@ -29,7 +29,6 @@ class Speaker {
     if (!keep) log_.clear();
   }
   const std::vector<Tone>& log() const { return log_; }
-  void clear_log() { log_.clear(); }
 
  private:
   std::function<void(const Tone&)> output_;

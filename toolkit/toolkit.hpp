@@ -92,8 +92,9 @@ inline constexpr std::uint16_t kKeepText = 0x01;     // keep the buffer's text (
 inline constexpr std::uint16_t kBeepRefused = 0x04;  // click sound on a refused key
 inline constexpr std::uint16_t kStartInsert = 0x20;  // start in insert mode (else overwrite)
 
-// Light-bar menu states (in and out).
-inline constexpr std::int16_t kMenuCreate = 1;         // in: create and draw the box
+// Light-bar menu states (in and out). kMenuCreate is only ever given, never given back, so a
+// state passed in again as it came out never makes the box a second time.
+inline constexpr std::int16_t kMenuCreate = 3;         // in: create and draw the box
 inline constexpr std::int16_t kMenuContinue = 0;       // in: the box is shown; out: nothing chosen
 inline constexpr std::int16_t kMenuChosen = 1;         // out: the highlighted entry was chosen
 inline constexpr std::int16_t kMenuKey = 2;            // out: a key the menu does not handle

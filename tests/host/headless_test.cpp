@@ -91,7 +91,7 @@ TEST(Script, LinesAndTheirEvents) {
       {"key PageDown 3", "key 5100; key 5100; key 5100"},
       {"key a\nkey 5\nkey #\nkey é", "key 1E61; key 0635; key 0423; key 0082"},
       {"key Up # a comment\n  # a whole-line comment\n\nkey Down\r\n", "key 4800; key 5000"},
-      {"type Hi é€#", "key 2348; key 1769; key 3920; key 0082; key 0423"},
+      {"type Hi é#", "key 2348; key 1769; key 3920; key 0082; key 0423"},
       {"type  x", "key 3920; key 2D78"},
       {"click 639 349\nrclick 0 0", "click 639,349; rclick 0,0"},
       {"wait 18\nshot menu-1.a\nclose", "wait 18; shot menu-1.a; close"},
@@ -162,7 +162,7 @@ TEST(Script, MessagesQuoteTheLineEscaped) {
   };
   const Case cases[] = {
       {std::string("key \0x", 6), "unknown key name '\\x00x'"},
-      {"key \xD9", "the key name is not valid UTF-8"},
+      {"key \xD9", "'\\xD9' is not valid UTF-8"},
       {"key \xE2\x82\xAC", "'\xE2\x82\xAC' is not a character of code page 437"},
       {"wait 1\x1B[2J", "not '1\\x1B[2J'"},
       {std::string("jump\0", 5), "unknown command 'jump\\x00'"},
@@ -176,6 +176,34 @@ TEST(Script, MessagesQuoteTheLineEscaped) {
     }
     EXPECT_NE(error.find(c.says), std::string::npos) << error;
     EXPECT_TRUE(decode_utf8_strict(error)) << error;
+  }
+}
+
+// Text and keys go through the code page as the command line's do: malformed UTF-8 and a
+// character that code page 437 lacks (U+FFFD among them) stop the script with the line and the
+// code page's own words, never dropped on the way.
+TEST(Script, WhatTheCodePageLacksIsRefused) {
+  struct Case {
+    std::string script, error;
+  };
+  const Case cases[] = {
+      {"type a\xE2\x82\xAC"
+       "b",
+       "line 1: '\xE2\x82\xAC' is not a character of code page 437"},
+      {"type \xEF\xBF\xBD", "line 1: '\xEF\xBF\xBD' is not a character of code page 437"},
+      {"type \xF0\x9F\x98\x80!", "line 1: '\xF0\x9F\x98\x80' is not a character of code page 437"},
+      {"type a\tb", "line 1: '\\x09' is not a character of code page 437"},
+      {"type ok\xC3(", "line 1: 'ok\\xC3(' is not valid UTF-8"},
+      {"type \xC0\xAF", "line 1: '\\xC0\\xAF' is not valid UTF-8"},
+      {"key \xEF\xBF\xBD", "line 1: '\xEF\xBF\xBD' is not a character of code page 437"},
+      {"key \xED\xA0\x80", "line 1: '\\xED\\xA0\\x80' is not valid UTF-8"},
+      {"key Esc\nahead Enter \xE2\x82\xAC",
+       "line 2: '\xE2\x82\xAC' is not a character of code page 437"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(parse_script(c.script, error)) << c.script;
+    EXPECT_EQ(error, c.error) << c.script;
   }
 }
 

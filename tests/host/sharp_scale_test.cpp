@@ -9,8 +9,8 @@
 #include <array>
 #include <vector>
 
-#include "host/sdl_backend.hpp"
 #include "host/sdl_x11.hpp"
+#include "host/window_geometry.hpp"
 
 namespace pc {
 namespace {

@@ -37,6 +37,26 @@ TEST(KeyCodes, TypedCharactersGetTheirUsKeyboardScanCodes) {
   EXPECT_EQ(keyboard_character(0x82), 0x0082);  // é: no key of its own
 }
 
+// Each named key once, by name and by code; the window counts F1 to F10 on from F1, and the
+// Space key types the same code as a space typed as a character.
+TEST(KeyCodes, NamedKeysAreOneEachAndFunctionKeysFollowF1) {
+  for (const NamedKey& a : kNamedKeys) {
+    for (const NamedKey& b : kNamedKeys) {
+      if (&a == &b) continue;
+      EXPECT_NE(a.name, b.name);
+      EXPECT_NE(a.bios_code, b.bios_code) << a.name << " " << b.name;
+    }
+    EXPECT_EQ(named_key(a.name), a.bios_code);
+  }
+  for (int n = 1; n <= 10; ++n) {
+    std::string name = "F";
+    name += std::to_string(n);
+    EXPECT_EQ(named_key(name), bios::F1 + ((n - 1) << 8)) << name;
+  }
+  EXPECT_EQ(bios::Space, keyboard_character(' '));
+  EXPECT_EQ(named_key("enter"), std::nullopt);
+}
+
 TEST(Keyboard, HoldsFifteenKeysInOrderAndDropsTheRest) {
   Keyboard k;
   for (std::uint16_t i = 1; i <= Keyboard::kCapacity; ++i) EXPECT_TRUE(k.push(i));

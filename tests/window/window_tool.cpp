@@ -49,7 +49,7 @@
 #include <png.h>
 
 #include "host/png.hpp"
-#include "host/sdl_backend.hpp"
+#include "host/window_geometry.hpp"
 #include "pc/display.hpp"
 
 // After our headers: X11's macros (None, Bool, ...) would otherwise rewrite names in them.
