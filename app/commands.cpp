@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/entry.hpp"
+#include "app/inputs.hpp"
 #include "engine/engine.hpp"
 #include "engine/words.hpp"
 #include "pc/cp437.hpp"
