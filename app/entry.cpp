@@ -16,6 +16,7 @@
 #include "app/options.hpp"
 #include "app/program.hpp"
 #include "app/settings.hpp"
+#include "app/word_lists.hpp"
 #include "engine/engine.hpp"
 #include "host/headless.hpp"
 #include "host/printout.hpp"
