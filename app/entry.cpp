@@ -16,6 +16,7 @@
 #include "app/options.hpp"
 #include "app/program.hpp"
 #include "app/settings.hpp"
+#include "app/word_lists.hpp"
 #include "engine/engine.hpp"
 #include "host/headless.hpp"
 #include "host/printout.hpp"
@@ -23,6 +24,7 @@
 #include "host/sdl_backend.hpp"
 #include "host/window_loader.hpp"
 #include "pc/cp437.hpp"
+#include "pc/message.hpp"
 
 namespace ks {
 namespace {
@@ -61,7 +63,7 @@ std::unique_ptr<pc::Backend> make_backend(const Options& o, std::ostream& err) {
     sdl.icon_rgba = icon_rgba(sdl.icon_size);
     std::string error;
     auto window = pc::load_window_backend(sdl, error);
-    if (!window) err << "keypadspell: " << error << '\n';
+    if (!window) pc::message(err, error);
     return window;
   }
   std::vector<pc::ScriptEvent> script;
@@ -69,35 +71,32 @@ std::unique_ptr<pc::Backend> make_backend(const Options& o, std::ostream& err) {
     std::string error;
     const std::optional<std::string> text = pc::read_script_file(o.script_path, error);
     if (!text) {
-      err << "keypadspell: --script: " << error << '\n';
+      pc::message(err, "--script: " + error);
       return nullptr;
     }
     std::optional<std::vector<pc::ScriptEvent>> events = pc::parse_script(*text, error);
     if (!events) {
-      err << "keypadspell: " << pc::escaped_for_message(o.script_path) << ": " << error << '\n';
+      pc::message(err, pc::escaped_for_message(o.script_path) + ": " + error);
       return nullptr;
     }
     script = std::move(*events);
   }
   if (!o.shots_dir.empty()) {
     namespace fs = std::filesystem;
-    std::string quoted = "'";  // (built piece by piece: GCC 12 warns wrongly about a sum here)
-    quoted += pc::escaped_for_message(o.shots_dir);
-    quoted += '\'';
+    const std::string quoted = pc::quoted(o.shots_dir);
     std::error_code ec;
     const fs::file_status link = fs::symlink_status(o.shots_dir, ec);
     if (fs::is_symlink(link) && !fs::exists(fs::status(o.shots_dir, ec))) {
       // The kernel would only say "File exists".
-      err << "keypadspell: --shots: " << quoted
-          << " is a symbolic link to something that does not exist\n";
+      pc::message(err,
+                  "--shots: " + quoted + " is a symbolic link to something that does not exist");
       return nullptr;
     }
     fs::create_directories(o.shots_dir, ec);
     if (!ec && !fs::is_directory(o.shots_dir, ec))
       ec = std::make_error_code(std::errc::not_a_directory);
     if (ec) {
-      err << "keypadspell: --shots: cannot make the folder " << quoted << ": " << ec.message()
-          << '\n';
+      pc::message(err, "--shots: cannot make the folder " + quoted + ": " + ec.message());
       return nullptr;
     }
   }
@@ -107,75 +106,42 @@ std::unique_ptr<pc::Backend> make_backend(const Options& o, std::ostream& err) {
   return headless;
 }
 
-}  // namespace
+// Writes `text` to standard output. What cannot be written (a full disk, a closed pipe) is an
+// error, not a normal end.
+int said(std::ostream& out, std::ostream& err, std::string_view text) {
+  out << text;
+  out.flush();
+  if (out) return kNormalEnd;
+  pc::message(err, "cannot write the output");
+  return kOutputError;
+}
 
-int program_entry(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-                  std::ostream& err, pc::Backend* backend) {
-  // The command line alone first: it says which settings file to read, if any.
-  ParseResult parsed = parse_options(args);
-  if (!parsed.options) {
-    err << "keypadspell: " << parsed.error << '\n';
-    return kUsageError;
-  }
-  // What cannot be written (a full disk, a closed pipe) is an error, not a normal end.
-  auto said = [&](std::string_view text) {
-    out << text;
-    out.flush();
-    if (out) return static_cast<int>(kNormalEnd);
-    err << "keypadspell: cannot write the output\n";
-    return static_cast<int>(kOutputError);
-  };
-  // Neither needs a setting, and both are what a user whose settings fail reaches for.
-  if (parsed.options->help) return said(usage_text());
-  if (parsed.options->version)
-    return said(std::string(ExitMessages[0].substr(0, ExitMessages[0].find('\n'))) + '\n');
-  // The settings file's options before the command line's, so that the command line's win.
+// The options of the settings file and then those of the command line, so that the command
+// line's win; nullopt after the message when either is refused, with the status to end with.
+std::optional<Options> with_settings(const std::vector<std::string>& args, Options command_line,
+                                     std::ostream& err, int& status) {
   std::string error;
-  const std::optional<Settings> settings = settings_arguments(*parsed.options, error);
+  const std::optional<Settings> settings = settings_arguments(command_line, error);
   if (!settings) {
-    err << "keypadspell: " << error << '\n';
-    return kConfigError;
+    pc::message(err, error);
+    status = kConfigError;
+    return std::nullopt;
   }
-  for (const std::string& warning : settings->warnings)
-    err << "keypadspell: warning: " << warning << '\n';
-  if (!settings->arguments.empty()) {
-    std::vector<std::string> all = settings->arguments;
-    all.insert(all.end(), args.begin(), args.end());
-    parsed = parse_options(all);
-    if (!parsed.options) {
-      err << "keypadspell: " << parsed.error << '\n';
-      return kUsageError;
-    }
+  for (const std::string& warning : settings->warnings) pc::message(err, "warning: " + warning);
+  if (settings->arguments.empty()) return command_line;
+  std::vector<std::string> all = settings->arguments;
+  all.insert(all.end(), args.begin(), args.end());
+  ParseResult parsed = parse_options(all);
+  if (!parsed.options) {
+    pc::message(err, parsed.error);
+    status = kUsageError;
   }
-  const Options& o = *parsed.options;
-  if (o.to_words || o.to_number || o.spell) {
-    // Reading standard input need not flush standard output first: the answers go out in
-    // blocks, line by line only to a terminal.
-    const bool terminal = &out == &std::cout && ::isatty(STDOUT_FILENO) == 1;
-    if (&in == &std::cin) std::cin.tie(nullptr);
-    return run_command(o, in, out, err, terminal);
-  }
+  return std::move(parsed.options);
+}
 
-  // Read before the window opens, so that a missing word list is told at once. Spelling mode
-  // spells on the keypad of --spell, which may not be the one the other modes use.
-  std::optional<Dictionary> dictionary, spelled;
-  if (o.words) {
-    dictionary = load_dictionary(o, err);
-    if (!dictionary) return kNoDictionary;
-    if (o.spelled_keypad != o.keypad) {
-      Options spelling = o;
-      spelling.keypad = o.spelled_keypad;
-      spelled = load_dictionary(spelling, err);
-      if (!spelled) return kNoDictionary;
-    }
-  }
-
-  std::unique_ptr<pc::Backend> own;
-  if (backend == nullptr) {
-    own = make_backend(o, err);
-    if (!own) return o.headless ? kUsageError : kInternalError;
-    backend = own.get();
-  }
+// What the machine is built with: the printer target the options name (or, from the menu entry,
+// the documents folder) and the sound.
+pc::MachineOptions machine_options(const Options& o, std::ostream& err) {
   pc::MachineOptions machine_options;
   machine_options.memory_kilobytes = o.memory_kilobytes;
   // From the menu entry, with no printer set, a report goes where a user looks for it: a PDF in
@@ -193,7 +159,31 @@ int program_entry(const std::vector<std::string>& args, std::istream& in, std::o
     machine_options.printer_target =
         std::make_unique<pc::ToldReportTarget>(std::move(machine_options.printer_target), &err);
   machine_options.mute = o.mute;
-  pc::Machine machine(*backend, std::move(machine_options));
+  return machine_options;
+}
+
+// The program on its screen, in a window or headless, until it ends; its status.
+int run_program(const Options& o, std::ostream& out, std::ostream& err, pc::Backend* backend) {
+  // Read before the window opens, so that a missing word list is told at once. Spelling mode
+  // spells on the keypad of --spell, which may not be the one the other modes use.
+  std::optional<Dictionary> dictionary, spelled;
+  if (o.words) {
+    dictionary = load_dictionary(o, err);
+    if (!dictionary) return kNoDictionary;
+    if (o.spelled_keypad != o.keypad) {
+      Options spelling = o;
+      spelling.keypad = o.spelled_keypad;
+      spelled = load_dictionary(spelling, err);
+      if (!spelled) return kNoDictionary;
+    }
+  }
+  std::unique_ptr<pc::Backend> own;
+  if (backend == nullptr) {
+    own = make_backend(o, err);
+    if (!own) return o.headless ? kUsageError : kInternalError;
+    backend = own.get();
+  }
+  pc::Machine machine(*backend, machine_options(o, err));
   Program program(machine, out, *o.keypad, dictionary ? &*dictionary : nullptr,
                   spelled      ? &*spelled
                   : dictionary ? &*dictionary
@@ -207,19 +197,49 @@ int program_entry(const std::vector<std::string>& args, std::istream& in, std::o
     // original's, so the reason goes beside it, on standard error.
     if (status == 1) {
       if (const std::string why = backend->no_window_reason(); !why.empty())
-        err << "keypadspell: no window could be opened: " << why << '\n';
+        pc::message(err, "no window could be opened: " + why);
     }
     // The program's last words went to standard output: lost, they end the run as an error.
     out.flush();
     if (!out) {
-      err << "keypadspell: cannot write the output\n";
+      pc::message(err, "cannot write the output");
       return kOutputError;
     }
     return status;
   } catch (const std::exception& e) {
-    err << "keypadspell: " << e.what() << '\n';
+    pc::message(err, e.what());
     return kInternalError;
   }
+}
+
+}  // namespace
+
+int program_entry(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                  std::ostream& err, pc::Backend* backend) {
+  // The command line alone first: it says which settings file to read, if any.
+  ParseResult parsed = parse_options(args);
+  if (!parsed.options) {
+    pc::message(err, parsed.error);
+    return kUsageError;
+  }
+  // Neither needs a setting, and both are what a user whose settings fail reaches for.
+  if (parsed.options->help) return said(out, err, usage_text());
+  if (parsed.options->version)
+    return said(out, err,
+                std::string(ExitMessages[0].substr(0, ExitMessages[0].find('\n'))) + '\n');
+  int status = kNormalEnd;
+  const std::optional<Options> options =
+      with_settings(args, std::move(*parsed.options), err, status);
+  if (!options) return status;
+  const Options& o = *options;
+  if (o.to_words || o.to_number || o.spell) {
+    // Reading standard input need not flush standard output first: the answers go out in
+    // blocks, line by line only to a terminal.
+    const bool terminal = &out == &std::cout && ::isatty(STDOUT_FILENO) == 1;
+    if (&in == &std::cin) std::cin.tie(nullptr);
+    return run_command(o, in, out, err, terminal);
+  }
+  return run_program(o, out, err, backend);
 }
 
 int program_entry(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,

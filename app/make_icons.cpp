@@ -5,12 +5,13 @@
 #include <string>
 
 #include "app/desktop.hpp"
+#include "app/exit_status.hpp"
 #include "host/png.hpp"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::cerr << "usage: keypadspell-icons DIR\n";
-    return 64;
+    return ks::kUsageError;
   }
   for (const int size : ks::kDesktopIconSizes) {
     const std::string side = std::to_string(size);

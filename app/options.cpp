@@ -9,9 +9,10 @@
 #include <string_view>
 
 #include "app/exit_status.hpp"
+#include "app/inputs.hpp"
 #include "app/program.hpp"
 #include "engine/words.hpp"
-#include "pc/cp437.hpp"
+#include "pc/message.hpp"
 
 namespace ks {
 namespace {
@@ -57,29 +58,6 @@ std::string needs_value(const OptionRow& self) {
   return std::string("--") + self.name + " needs a value: --" + self.name + "=" + self.value;
 }
 
-std::string quoted(std::string_view input) {
-  std::string text = "'";
-  text += pc::escaped_for_message(input);
-  text += '\'';
-  return text;
-}
-
-// `text` as one word of a shell's command line, where it can be shown plainly: bare when it holds
-// nothing that the shell reads, else in single quotes; nullopt for text that would need more.
-std::optional<std::string> shell_word(std::string_view text) {
-  if (text.empty() || text.size() > 60) return std::nullopt;
-  bool bare = true;
-  for (const char c : text) {
-    const unsigned char u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u > 0x7E || c == '\'') return std::nullopt;
-    const bool alphanumeric =
-        (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    if (!alphanumeric && std::string_view("-_.,/:=+@%").find(c) == std::string_view::npos)
-      bare = false;
-  }
-  return bare ? std::string(text) : "'" + std::string(text) + "'";
-}
-
 // The message for an argument that the program would not use. Right after the value of a
 // conversion it is most likely the rest of a number that the shell cut at its blanks
 // (--spell 1 800 356 9377), so the message shows the whole of it as it should have been typed.
@@ -87,7 +65,7 @@ std::string unused_argument(std::string_view arg, const char* conversion, std::s
   std::string example = "--spell='1 800 356 9377'";
   const std::optional<std::string> word = shell_word(number);
   if (conversion != nullptr && word) example = std::string("--") + conversion + "=" + *word;
-  std::string text = quoted(arg);
+  std::string text = pc::quoted(arg);
   text += conversion != nullptr ? " is not an option" : " is neither an option nor TALLPINE";
   text += "; quote a number with blanks as one argument: ";
   return text + example;
@@ -134,7 +112,7 @@ constexpr OptionRow kOptions[] = {
      [](Options& o, ParseState&, const std::string& v, const OptionRow&) -> std::string {
        long n = 0;
        if (!parse_int(v, 0, static_cast<long>(kMaxSpellings), n))
-         return "--limit: " + quoted(v) + " is not a number of results from 0 (all) to 1000000";
+         return "--limit: " + pc::quoted(v) + " is not a number of results from 0 (all) to 1000000";
        o.limit = static_cast<std::size_t>(n);
        return {};
      }},
@@ -144,7 +122,7 @@ constexpr OptionRow kOptions[] = {
      [](Options& o, ParseState&, const std::string& v, const OptionRow&) -> std::string {
        long n = 0;
        if (!parse_int(v, 0, static_cast<long>(kMaxSpellDigits), n))
-         return "--keep: " + quoted(v) + " is not a number of digits from 0 to 15";
+         return "--keep: " + pc::quoted(v) + " is not a number of digits from 0 to 15";
        o.keep = static_cast<int>(n);
        return {};
      }},
@@ -153,7 +131,7 @@ constexpr OptionRow kOptions[] = {
      [](Options& o, ParseState&, const std::string& v, const OptionRow&) -> std::string {
        long n = 0;
        if (!parse_int(v, 1, 1024, n))
-         return "--jobs: " + quoted(v) + " is not a number of threads from 1 to 1024";
+         return "--jobs: " + pc::quoted(v) + " is not a number of threads from 1 to 1024";
        o.jobs = static_cast<unsigned>(n);
        return {};
      }},
@@ -211,7 +189,7 @@ constexpr OptionRow kOptions[] = {
        o.keypad = keypad_named(v);
        state.keypad_given = true;
        if (o.keypad == nullptr)
-         return "--keypad: unknown keypad " + quoted(v) + "; use classic or modern";
+         return "--keypad: unknown keypad " + pc::quoted(v) + "; use classic or modern";
        return {};
      }},
     {"scale", 0, "N",
@@ -219,7 +197,7 @@ constexpr OptionRow kOptions[] = {
      [](Options& o, ParseState&, const std::string& v, const OptionRow&) -> std::string {
        long n = 0;
        if (!parse_int(v, 1, 16, n))
-         return "--scale: " + quoted(v) + " is not a whole factor from 1 to 16";
+         return "--scale: " + pc::quoted(v) + " is not a whole factor from 1 to 16";
        o.scale = static_cast<int>(n);
        return {};
      }},
@@ -270,7 +248,7 @@ constexpr OptionRow kOptions[] = {
      [](Options& o, ParseState&, const std::string& v, const OptionRow&) -> std::string {
        o.printer_format = pc::printout_format_named(v);
        if (!o.printer_format)
-         return "--printer-format: unknown format " + quoted(v) + "; use raw, text or pdf";
+         return "--printer-format: unknown format " + pc::quoted(v) + "; use raw, text or pdf";
        return {};
      }},
     {"desktop", 0, nullptr,
@@ -284,7 +262,7 @@ constexpr OptionRow kOptions[] = {
      [](Options& o, ParseState&, const std::string& v, const OptionRow&) -> std::string {
        long kb = 0;
        if (!parse_int(v, 1, 1024, kb))
-         return "--memory: " + quoted(v) + " is not a number of kilobytes from 1 to 1024";
+         return "--memory: " + pc::quoted(v) + " is not a number of kilobytes from 1 to 1024";
        o.memory_kilobytes = static_cast<std::size_t>(kb);
        return {};
      }},
@@ -310,7 +288,7 @@ constexpr OptionRow kOptions[] = {
      [](Options& o, ParseState&, const std::string& v, const OptionRow&) -> std::string {
        o.adapter = adapter_named(v);
        if (!o.adapter)
-         return "--adapter: unknown adapter " + quoted(v) +
+         return "--adapter: unknown adapter " + pc::quoted(v) +
                 "; use none, mda, cga, ega, mcga, vga or hercules";
        return {};
      }},
@@ -351,7 +329,8 @@ const OptionRow* option_of_code(int code) {
 }
 
 std::string unknown_long(std::string_view name) {
-  return "unknown option " + quoted(std::string("--").append(name)) + "; see keypadspell --help";
+  return "unknown option " + pc::quoted(std::string("--").append(name)) +
+         "; see keypadspell --help";
 }
 
 // The message for an argument that getopt_long did not take: an unknown or ambiguous name, or a
@@ -363,7 +342,7 @@ std::string refusal(std::string_view arg, int optopt_code) {
   }
   if (!arg.starts_with("--")) {
     const char letter = optopt_code != 0 ? static_cast<char>(optopt_code) : '?';
-    return "unknown option " + quoted(std::string("-") + letter) + "; see keypadspell --help";
+    return "unknown option " + pc::quoted(std::string("-") + letter) + "; see keypadspell --help";
   }
   std::string_view name = arg.substr(2);
   name = name.substr(0, name.find('='));
@@ -376,210 +355,176 @@ std::string refusal(std::string_view arg, int optopt_code) {
     }
   }
   if (count > 1 && !name.empty())
-    return "option " + quoted(std::string("--").append(name)) + " is ambiguous: " + matches;
+    return "option " + pc::quoted(std::string("--").append(name)) + " is ambiguous: " + matches;
   return unknown_long(name);
 }
 
-}  // namespace
-
-namespace {
-
-// Decodes UTF-8 into code page 437 bytes, as the entry field would receive them when typed.
-// Malformed UTF-8, or a character that code page 437 lacks, gives nothing.
-std::optional<std::string> utf8_to_cp437(std::string_view text) {
-  const std::optional<std::u32string> chars = pc::decode_utf8_strict(text);
-  if (!chars) return std::nullopt;
-  std::string out;
-  for (const char32_t c : *chars) {
-    const auto byte = pc::cp437_from_unicode(c);
-    if (!byte) return std::nullopt;
-    out += static_cast<char>(*byte);
-  }
-  return out;
-}
-
-}  // namespace
-
-std::optional<std::string> word_in_cp437(std::string_view input, std::string& error) {
-  if (input.empty()) {
-    error = "--to-number: the word is empty; use 1 to 7 characters";
-    return std::nullopt;
-  }
-  if (std::any_of(input.begin(), input.end(), [](unsigned char c) { return c < 0x20; })) {
-    error = "--to-number: control characters are not allowed in a word";
-    return std::nullopt;
-  }
-  if (!pc::decode_utf8_strict(input)) {
-    error = "--to-number: '" + pc::escaped_for_message(input) + "' is not valid UTF-8";
-    return std::nullopt;
-  }
-  std::optional<std::string> cp437 = utf8_to_cp437(input);
-  if (!cp437)
-    error =
-        "--to-number: the word holds a character that code page 437 does not have; use "
-        "letters, digits and the characters of the PC's screen";
-  return cp437;
-}
-
-std::string spell_refusal(std::string_view input, std::string_view error) {
-  std::string message = "--spell: " + pc::escaped_for_message(error, 200);
-  // A spelling holds only what a spelled number may, and letters; one letter alone is as likely
-  // a slip or an extension ("x12").
-  const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-  const bool spelled = std::all_of(input.begin(), input.end(), [&](char c) {
-    return letter(c) || (c >= '0' && c <= '9') ||
-           std::string_view("-.()+ ").find(c) != std::string_view::npos;
-  });
-  if (spelled && std::count_if(input.begin(), input.end(), letter) >= 2) {
-    message += "; --to-number turns a spelling into its number";
-    if (const std::optional<std::string> word = shell_word(input))
-      message += ": --to-number=" + *word;
-  }
-  return message;
-}
-
-std::optional<std::string> clean_number(const std::string& text, std::string& error) {
-  std::string digits;
-  for (std::size_t i = 0; i < text.size();) {
-    const char c = text[i];
-    if (c >= '0' && c <= '9') {
-      digits += c;
-    } else if (c != '-' && c != '.' && c != ' ' && c != '(' && c != ')') {
-      // The whole character is named, not its first byte.
-      const std::size_t start = i;
-      if (!pc::next_utf8(text, i)) i = start + 1;
-      error = "--to-words: '" +
-              pc::escaped_for_message(std::string_view(text).substr(start, i - start)) +
-              "' is not allowed in a number; use 1 to 7 digits, with - . ( ) or blanks between";
-      return std::nullopt;
-    }
-    ++i;
-  }
-  if (digits.empty() || digits.size() > 7) {
-    error = "--to-words: the number has " + std::to_string(digits.size()) +
-            " digits; use 1 to 7 digits, with - . ( ) or blanks between";
-    return std::nullopt;
-  }
-  return digits;
-}
-
-ParseResult parse_options(const std::vector<std::string>& args) {
-  Options o;
-  ParseState state;
-  auto fail = [](std::string message) { return ParseResult{std::nullopt, std::move(message)}; };
-
-  // getopt_long reads C strings: a NUL inside an option's name (which no real command line can
-  // hold, but a caller's strings can) would otherwise make it read as a shorter, known name.
+// getopt_long reads C strings: a NUL inside an option's name (which no real command line can
+// hold, but a caller's strings can) would otherwise make it read as a shorter, known name. The
+// message for the first such name, or empty.
+std::string nul_in_a_name(const std::vector<std::string>& args) {
   for (const std::string& a : args) {
     if (a.size() < 2 || a[0] != '-' || a == "--") continue;
     const std::string_view name = std::string_view(a).substr(0, a.find('='));
     if (name.find('\0') != std::string_view::npos) {
-      return fail(name.starts_with("--")
-                      ? unknown_long(name.substr(2))
-                      : "unknown option " + quoted(name.substr(0, 2)) + "; see keypadspell --help");
+      return name.starts_with("--")
+                 ? unknown_long(name.substr(2))
+                 : "unknown option " + pc::quoted(name.substr(0, 2)) + "; see keypadspell --help";
     }
   }
+  return {};
+}
 
-  std::vector<option> table;
+// The rows as getopt_long takes them: its table of long options and its string of short ones.
+struct GetoptTable {
+  std::vector<option> longs;
   // "-": other arguments come back in order as code 1, each where it stands among the options;
   // ":": a missing value is told apart from an unknown entry.
   std::string letters = "-:";
+};
+GetoptTable getopt_table() {
+  GetoptTable t;
   for (std::size_t row = 0; row < std::size(kOptions); ++row) {
     const OptionRow& entry = kOptions[row];
-    table.push_back(
+    t.longs.push_back(
         {entry.name, entry.value ? required_argument : no_argument, nullptr, code_of(row)});
     if (entry.letter != 0) {
-      letters += entry.letter;
-      if (entry.value) letters += ':';
+      t.letters += entry.letter;
+      if (entry.value) t.letters += ':';
     }
   }
-  table.push_back({nullptr, 0, nullptr, 0});
+  t.longs.push_back({nullptr, 0, nullptr, 0});
+  return t;
+}
 
-  // getopt_long may reorder the pointers, never the strings: they are copies of ours.
-  std::vector<std::string> copies;
-  copies.reserve(args.size() + 1);
-  copies.emplace_back("keypadspell");
-  copies.insert(copies.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : copies) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const int argc = static_cast<int>(copies.size());
+// One reading of the arguments with getopt_long, into the options.
+class OptionReader {
+ public:
+  explicit OptionReader(const std::vector<std::string>& args) {
+    // getopt_long may reorder the pointers, never the strings: they are copies of ours.
+    copies_.reserve(args.size() + 1);
+    copies_.emplace_back("keypadspell");
+    copies_.insert(copies_.end(), args.begin(), args.end());
+    for (std::string& a : copies_) argv_.push_back(a.data());
+    argv_.push_back(nullptr);
+  }
+
+  // The options of every argument; the message of the first that is refused, or empty.
+  std::string read() {
+    const GetoptTable table = getopt_table();
+    const int argc = static_cast<int>(copies_.size());
+    optind = 0;  // glibc: start afresh, whatever an earlier parse left behind
+    opterr = 0;  // the messages are ours
+    for (;;) {
+      // The argument getopt_long is about to read: within a bundle of short options ("-TALL")
+      // it stays on it until its last letter, and only then moves on.
+      const int current = std::max(optind, 1);
+      const int code =
+          getopt_long(argc, argv_.data(), table.letters.c_str(), table.longs.data(), nullptr);
+      if (code == -1) break;
+      if (code == '?') {
+        const int at = optind == current ? optind : optind - 1;
+        return refusal(at >= 1 && at < argc ? whole(argument(at)) : "", optopt);
+      }
+      if (code == ':') {
+        const OptionRow* entry = option_of_code(optopt);
+        if (entry == nullptr) return "an option needs a value; see keypadspell --help";
+        return needs_value(*entry);
+      }
+      std::string error = code == 1 ? take_positional() : take_option(code);
+      if (!error.empty()) return error;
+    }
+    // What follows "--" is never an option.
+    for (int i = optind; i < argc; ++i) positional(whole(argument(i)), nullptr, {});
+    if (stray_ && (o_.to_words || o_.to_number || o_.spell)) return *stray_;
+    return {};
+  }
+
+  Options& options() { return o_; }
+  const ParseState& state() const { return state_; }
+
+ private:
+  const char* argument(int i) const { return argv_[static_cast<std::size_t>(i)]; }
+
   // The whole of the argument that `p` points into, from `p` on: values keep every byte, a NUL
   // included, as the caller gave them.
-  auto whole = [&](const char* p) -> std::string {
-    for (const std::string& a : copies)
+  std::string whole(const char* p) const {
+    for (const std::string& a : copies_)
       if (p >= a.data() && p <= a.data() + a.size())
         return a.substr(static_cast<std::size_t>(p - a.data()));
     return p;
-  };
+  }
 
-  optind = 0;  // glibc: start afresh, whatever an earlier parse left behind
-  opterr = 0;  // the messages are ours
-  // The conversion whose value was the last argument read, and that value.
-  const char* conversion = nullptr;
-  std::string converted;
-  // The window takes the first word that is no option as its keyword, TALLPINE or not, and
-  // ignores the rest, as the program always has; a conversion refuses them all but TALLPINE,
-  // as they are most often the rest of a number that the shell cut at its blanks.
-  std::optional<std::string> stray;
-  const auto positional = [&](const std::string& arg, const char* after, std::string_view number) {
-    if (!o.keyword) o.keyword = arg;
-    if (arg != kKeyword && !stray) stray = unused_argument(arg, after, number);
-  };
-  for (;;) {
-    // The argument getopt_long is about to read: within a bundle of short options ("-TALL") it
-    // stays on it until its last letter, and only then moves on.
-    const int current = std::max(optind, 1);
-    const int code = getopt_long(argc, argv.data(), letters.c_str(), table.data(), nullptr);
-    if (code == -1) break;
-    if (code == 1) {
-      const std::string arg = whole(optarg);
-      if (arg.starts_with('-'))
-        return fail(quoted(arg) + " is not an option; see keypadspell --help");
-      // The number as meant: the value and every word after it up to the next option.
-      std::string number = converted;
-      int at = 1;
-      while (at < argc && argv[static_cast<std::size_t>(at)] != optarg) ++at;
-      for (; at < argc && argv[static_cast<std::size_t>(at)][0] != '-'; ++at)
-        number.append(" ").append(whole(argv[static_cast<std::size_t>(at)]));
-      positional(arg, conversion, number);
-      conversion = nullptr;
-      continue;
-    }
-    if (code == '?') {
-      const int at = optind == current ? optind : optind - 1;
-      const std::string arg = at >= 1 && at < argc ? whole(argv[static_cast<std::size_t>(at)]) : "";
-      return fail(refusal(arg, optopt));
-    }
-    if (code == ':') {
-      const OptionRow* entry = option_of_code(optopt);
-      if (entry == nullptr) return fail("an option needs a value; see keypadspell --help");
-      return fail(needs_value(*entry));
-    }
+  // An argument that is no option, which getopt_long gave back where it stands.
+  std::string take_positional() {
+    const std::string arg = whole(optarg);
+    if (arg.starts_with('-')) return pc::quoted(arg) + " is not an option; see keypadspell --help";
+    // The number as meant: the value and every word after it up to the next option.
+    std::string number = converted_;
+    const int argc = static_cast<int>(copies_.size());
+    int at = 1;
+    while (at < argc && argument(at) != optarg) ++at;
+    for (; at < argc && argument(at)[0] != '-'; ++at)
+      number.append(" ").append(whole(argument(at)));
+    positional(arg, conversion_, number);
+    conversion_ = nullptr;
+    return {};
+  }
+
+  std::string take_option(int code) {
     const OptionRow* entry = option_of_code(code);
-    if (entry == nullptr) return fail("unknown option; see keypadspell --help");
-    std::string error = entry->handle(o, state, optarg != nullptr ? whole(optarg) : "", *entry);
-    if (!error.empty()) return fail(error);
+    if (entry == nullptr) return "unknown option; see keypadspell --help";
+    std::string error = entry->handle(o_, state_, optarg != nullptr ? whole(optarg) : "", *entry);
+    if (!error.empty()) return error;
     const std::string_view name = entry->name;
     const bool converts =
         (name == "to-words" || name == "to-number" || name == "spell") && whole(optarg) != "-";
-    conversion = converts ? entry->name : nullptr;
-    converted = converts ? whole(optarg) : std::string();
+    conversion_ = converts ? entry->name : nullptr;
+    converted_ = converts ? whole(optarg) : std::string();
+    return {};
   }
-  // What follows "--" is never an option.
-  for (int i = optind; i < argc; ++i)
-    positional(whole(argv[static_cast<std::size_t>(i)]), nullptr, {});
-  if (stray && (o.to_words || o.to_number || o.spell)) return fail(*stray);
 
+  // The window takes the first word that is no option as its keyword, TALLPINE or not, and
+  // ignores the rest, as the program always has; a conversion refuses them all but TALLPINE,
+  // as they are most often the rest of a number that the shell cut at its blanks.
+  void positional(const std::string& arg, const char* after, std::string_view number) {
+    if (!o_.keyword) o_.keyword = arg;
+    if (arg != kKeyword && !stray_) stray_ = unused_argument(arg, after, number);
+  }
+
+  std::vector<std::string> copies_;
+  std::vector<char*> argv_;
+  Options o_;
+  ParseState state_;
+  // The conversion whose value was the last argument read, and that value.
+  const char* conversion_ = nullptr;
+  std::string converted_;
+  std::optional<std::string> stray_;  // the message for the first argument not used
+};
+
+// What the options cannot be together: the message, or empty.
+std::string conflict(const Options& o, const ParseState& state) {
   if (!o.headless && (!o.script_path.empty() || !o.shots_dir.empty() || o.adapter))
-    return fail("--script, --shots and --adapter need --headless");
-  if (o.headless && state.renderer_given)
-    return fail("--renderer is for the window, not --headless");
+    return "--script, --shots and --adapter need --headless";
+  if (o.headless && state.renderer_given) return "--renderer is for the window, not --headless";
   if (int{o.to_words.has_value()} + int{o.to_number.has_value()} + int{o.spell.has_value()} > 1)
-    return fail("give one of --to-words, --to-number and --spell");
-  if (state.keypad_given) o.spelled_keypad = o.keypad;
+    return "give one of --to-words, --to-number and --spell";
+  return {};
+}
+
+}  // namespace
+
+ParseResult parse_options(const std::vector<std::string>& args) {
+  auto fail = [](std::string message) { return ParseResult{std::nullopt, std::move(message)}; };
+  if (std::string error = nul_in_a_name(args); !error.empty()) return fail(std::move(error));
+  OptionReader reader(args);
+  if (std::string error = reader.read(); !error.empty()) return fail(std::move(error));
+  Options& o = reader.options();
+  if (std::string error = conflict(o, reader.state()); !error.empty())
+    return fail(std::move(error));
+  if (reader.state().keypad_given) o.spelled_keypad = o.keypad;
   if (o.spell) o.keypad = o.spelled_keypad;
-  return ParseResult{o, {}};
+  return ParseResult{std::move(o), {}};
 }
 
 std::string usage_text() {

@@ -88,17 +88,4 @@ ParseResult parse_options(const std::vector<std::string>& args);
 // The usage text of --help.
 std::string usage_text();
 
-// A telephone number as people write it ("(424) 728-8", "424.7288") to its digits: separators
-// "-", ".", blanks and parentheses are dropped; what remains must be 1 to 7 digits.
-std::optional<std::string> clean_number(const std::string& text, std::string& error);
-
-// A word of --to-number, as typed (UTF-8), in code page 437, as the entry field would receive it
-// when typed; nullopt with `error` saying why when it is empty, holds a control character, is not
-// valid UTF-8 or holds a character that code page 437 lacks.
-std::optional<std::string> word_in_cp437(std::string_view input, std::string& error);
-
-// Why `input` is no number for --spell, from what parse_typed_number said of it; a spelling, one
-// with letters, is pointed to --to-number, which dials it.
-std::string spell_refusal(std::string_view input, std::string_view error);
-
 }  // namespace ks

@@ -9,6 +9,7 @@
 
 #include "app/options.hpp"
 #include "pc/cp437.hpp"
+#include "pc/message.hpp"
 
 namespace ks {
 namespace {
@@ -28,12 +29,6 @@ bool listed(const List& list, std::string_view name) {
   for (const std::string_view n : list)
     if (n == name) return true;
   return false;
-}
-
-std::string in_quotes(std::string_view text) {
-  std::string out = "'";
-  out.append(pc::escaped_for_message(text)).append("'");
-  return out;
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -65,20 +60,20 @@ std::optional<std::string> argument_of(std::string_view line, std::string& why) 
   if (line.empty() || line.starts_with('#')) return argument;
   const std::size_t equals = line.find('=');
   if (equals == std::string_view::npos) {
-    why = in_quotes(line).append(" is not \"option = value\"");
+    why = pc::quoted(line).append(" is not \"option = value\"");
     return std::nullopt;
   }
   const std::string name(trimmed(line.substr(0, equals)));
   std::string value(trimmed(line.substr(equals + 1)));
   if (!listed(kSettable, name)) {
-    why = in_quotes(name).append(" cannot be set here");
+    why = pc::quoted(name).append(" cannot be set here");
     return std::nullopt;
   }
   if (listed(kFlags, name)) {
     if (value == "yes" || value == "true" || value == "on") {
       argument.append("--").append(name);
     } else if (value != "no" && value != "false" && value != "off") {
-      why = std::string(name).append(" takes yes or no, not ").append(in_quotes(value));
+      why = std::string(name).append(" takes yes or no, not ").append(pc::quoted(value));
       return std::nullopt;
     }
     return argument;

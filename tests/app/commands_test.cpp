@@ -242,6 +242,11 @@ TEST_F(CommandsTest, BadNumbersOptionsAndDictionariesEachHaveTheirStatus) {
       {{"--spell=228", "--to-words=228"}, kUsageError, "one of"},
       {{"--spell=228", "--dictionary=/nonexistent"}, kNoDictionary, "'/nonexistent'"},
       {{"--headless", "--words", "--dictionary=/nonexistent"}, kNoDictionary, "'/nonexistent'"},
+      // Only a regular file is read: a folder or a device is refused before it is opened.
+      {{"--spell=228", "--dictionary=/tmp"}, kNoDictionary, "'/tmp': it is a folder"},
+      {{"--spell=228", dictionary(), "--exclude=/dev/null"},
+       kNoDictionary,
+       "'/dev/null': it is not a regular file"},
   };
   for (const Case& c : cases) {
     const Outcome o = run(c.args);
