@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # cpack -G DEB makes a package whose dependencies are computed from the program's libraries, and
-# which holds the program and its desktop files.
+# which holds the program and its desktop files. scripts/package configures a fresh clone of the
+# committed tree (HEAD) with nothing of the working tree's word sources.
 # usage: package.sh BUILD_DIR WORK_DIR
 set -uo pipefail
 build=$1 work=$2
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 fail() { echo "FAIL: $*"; exit 1; }
 command -v dpkg-shlibdeps >/dev/null || fail "dpkg-shlibdeps is missing (dpkg-dev; scripts/deps installs it)"
 rm -rf "$work" && mkdir -p "$work"
@@ -27,4 +29,13 @@ done
 command -v lintian >/dev/null || fail "lintian is missing (scripts/deps installs it)"
 lintian --pedantic --suppress-tags arch-dep-package-has-big-usr-share "$deb" >"$work/lintian.txt" 2>&1
 ! grep -Eq '^[EWP]: ' "$work/lintian.txt" || fail "lintian: $(grep -E '^[EWP]: ' "$work/lintian.txt")"
+# The packages of scripts/package are made in a fresh clone, whose own scripts/deps gives it the
+# word sources; configuring it is where a clone lacking them stops. The tarballs come from npm's
+# cache, as scripts/deps left them there when it set up this tree.
+if git -C "$source_dir" rev-parse --git-dir >/dev/null 2>&1; then
+  npm_config_prefer_offline=true "$source_dir/scripts/package" --configure-only \
+    >"$work/clone.log" 2>&1 || fail "scripts/package --configure-only: $(tail -20 "$work/clone.log")"
+else
+  echo "note: $source_dir is not a git checkout; no fresh clone tried"
+fi
 echo "PASS: $(basename "$deb")"
