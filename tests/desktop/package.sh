@@ -64,7 +64,12 @@ dpkg-query -s $needed >"$admin/status" 2>/dev/null
 for p in $(dpkg-query -W -f='${binary:Package}\n' $needed 2>/dev/null); do
   touch "$admin/info/$p.list"
 done
-dpkg_root() { dpkg --root="$root" --log="$work/dpkg.log" "$@" >>"$work/dpkg.txt" 2>&1; }
+# Not as root too: dpkg then keeps the files as the user's own. It looks for ldconfig, which a
+# user's PATH may not reach.
+dpkg_root() {
+  PATH=$PATH:/usr/sbin:/sbin dpkg --root="$root" --log="$work/dpkg.log" --force-not-root "$@" \
+    >>"$work/dpkg.txt" 2>&1
+}
 ! dpkg_root -i "$program" || fail "dpkg installed the program without its data"
 grep -qF "depends on keypadspell-data (= $version)" "$work/dpkg.txt" ||
   fail "dpkg refused the program alone for another reason: $(cat "$work/dpkg.txt")"
