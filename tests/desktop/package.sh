@@ -65,16 +65,21 @@ command -v lintian >/dev/null || fail "lintian is missing (scripts/deps installs
 lintian --pedantic "$program" "$data" >"$work/lintian.txt" 2>&1
 ! grep -Eq '^[EWP]: ' "$work/lintian.txt" || fail "lintian: $(grep -E '^[EWP]: ' "$work/lintian.txt")"
 
-# Installed by dpkg into a root of their own, whose database holds, of this machine's packages,
-# those the program depends on (and not its data), so that dpkg checks the dependencies itself.
+# Installed by dpkg into a root of their own, whose database holds, of this machine's installed
+# packages, those that the program depends on or that provide what it depends on (and not its
+# data), so that dpkg checks the dependencies itself.
 root=$work/root admin=$work/root/var/lib/dpkg
 mkdir -p "$admin/info" "$admin/updates" "$admin/triggers"
 touch "$admin/available"
 needed=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*//; s/ //g' | grep -v '^keypadspell-data$' | sort -u)
-dpkg-query -s $needed >"$admin/status" 2>/dev/null
-for p in $(dpkg-query -W -f='${binary:Package}\n' $needed 2>/dev/null); do
-  touch "$admin/info/$p.list"
-done
+present=$(dpkg-query -W -f='${db:Status-Abbrev}|${binary:Package}|${Package}, ${Provides}\n' |
+  awk -F'|' -v needed="$needed" '
+    BEGIN { split(needed, list, "\n"); for (i in list) want[list[i]] = 1 }
+    $1 ~ /^ii/ { n = split($3, names, ","); for (i = 1; i <= n; i++) {
+      name = names[i]; sub(/\(.*/, "", name); gsub(/ /, "", name)
+      if (name in want) { print $2; break } } }')
+dpkg-query -s $present >"$admin/status"
+for p in $present; do touch "$admin/info/$p.list"; done
 # Not as root too: dpkg then keeps the files as the user's own. It looks for ldconfig, which a
 # user's PATH may not reach.
 dpkg_root() {
