@@ -60,10 +60,16 @@ expected=$(printf './usr/share/%s\n' keypadspell/words keypadspell/names keypads
 files=$(dpkg-deb -c "$data" | awk '$1 !~ /^d/ { print $6 }' | sort)
 [ "$files" = "$expected" ] || fail "the data package holds $(echo $files), not $(echo $expected)"
 
-# Debian's own checks, pedantic: no error, warning or pedantic remark in either package.
+# Debian's own checks, pedantic: no error, warning, remark or pedantic remark in either package;
+# only a build without Debian's hardening (a debug or sanitizer build, see CMakeLists.txt) may be
+# told that it lacks it.
 command -v lintian >/dev/null || fail "lintian is missing (scripts/deps installs it)"
-lintian --pedantic "$program" "$data" >"$work/lintian.txt" 2>&1
-! grep -Eq '^[EWP]: ' "$work/lintian.txt" || fail "lintian: $(grep -E '^[EWP]: ' "$work/lintian.txt")"
+lintian --pedantic --display-info "$program" "$data" >"$work/lintian.txt" 2>&1
+hardened=false
+grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' "$build/CMakeCache.txt" &&
+  ! grep -Eq '^KEYPADSPELL_(SANITIZE|FUZZ):BOOL=ON$' "$build/CMakeCache.txt" && hardened=true
+tags=$(grep -E '^[EWIP]: ' "$work/lintian.txt" | { $hardened && cat || grep -Ev '^I: [^ ]+ hardening-no-'; })
+[ -z "$tags" ] || fail "lintian: $tags"
 
 # Installed by dpkg into a root of their own, whose database holds, of this machine's installed
 # packages, those that the program depends on or that provide what it depends on (and not its
