@@ -60,15 +60,22 @@ expected=$(printf './usr/share/%s\n' keypadspell/words keypadspell/names keypads
 files=$(dpkg-deb -c "$data" | awk '$1 !~ /^d/ { print $6 }' | sort)
 [ "$files" = "$expected" ] || fail "the data package holds $(echo $files), not $(echo $expected)"
 
-# Debian's own checks, pedantic: no error, warning, remark or pedantic remark in either package;
-# only a build without Debian's hardening (a debug or sanitizer build, see CMakeLists.txt) may be
-# told that it lacks it.
+# Debian's own checks, pedantic: no error, warning, remark or pedantic remark in either package,
+# but two that are not ours to mend. A build without Debian's hardening (a debug or sanitizer
+# build, see CMakeLists.txt) is told that it lacks it. And gcc makes some strings from pieces of
+# 16 bytes that overlap, kept side by side in .rodata, where lintian reads a word cut short as a
+# misspelling of the whole ("--keypad: unkno" beside "unknown keypad ": unknow for unknown).
 command -v lintian >/dev/null || fail "lintian is missing (scripts/deps installs it)"
 lintian --pedantic --display-info "$program" "$data" >"$work/lintian.txt" 2>&1
-hardened=false
+hardened=0
 grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' "$build/CMakeCache.txt" &&
-  ! grep -Eq '^KEYPADSPELL_(SANITIZE|FUZZ):BOOL=ON$' "$build/CMakeCache.txt" && hardened=true
-tags=$(grep -E '^[EWIP]: ' "$work/lintian.txt" | { $hardened && cat || grep -Ev '^I: [^ ]+ hardening-no-'; })
+  ! grep -Eq '^KEYPADSPELL_(SANITIZE|FUZZ):BOOL=ON$' "$build/CMakeCache.txt" && hardened=1
+tags=$(awk -v hardened=$hardened '
+  !/^[EWIP]: / { next }
+  $1 == "I:" && $3 ~ /^hardening-no-/ && !hardened { next }
+  $1 == "I:" && $3 == "spelling-error-in-binary" && length($4) < length($5) &&
+    substr($5, 1, length($4)) == $4 { next }
+  { print }' "$work/lintian.txt")
 [ -z "$tags" ] || fail "lintian: $tags"
 
 # Installed by dpkg into a root of their own, whose database holds, of this machine's installed
