@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/words.hpp"
+#include "engine/speller.hpp"
 
 namespace ks::bench {
 

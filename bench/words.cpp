@@ -11,6 +11,8 @@
 
 #include "bench/plain_speller.hpp"
 #include "bench/shipped_index.hpp"
+#include "engine/speller.hpp"
+#include "engine/typed_number.hpp"
 #include "engine/words.hpp"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "engine/dictionary_model.hpp"
 #include "engine/keypad.hpp"
 
 namespace ks {
@@ -106,6 +106,29 @@ class Dictionary {
   enum class Joint : std::uint8_t { Plain, Pair, Excluded };
   Joint joint(WordId first, WordId second) const;
 
+  static constexpr std::size_t kMaxJointWords = std::size_t{1} << 24;
+
+  std::size_t size() const { return words_.size(); }  // words in the index
+  std::span<const Word> all() const {
+    check_all();
+    return words_;
+  }
+  const Keypad& keypad() const { return *keypad_; }
+
+  // Digits as one number: four bits a digit behind a leading 1, so that lengths differ too.
+  static std::uint64_t digit_key(std::string_view digits);
+
+  // The language model's part (dictionary_model.hpp, dictionary_model.cpp): its costs, given to
+  // an index at build time, and what a word costs after another, as a spelling reads it.
+  using Model = DictionaryModel;
+  void apply(const Model& model);
+  bool modelled() const { return modelled_; }  // a model was applied
+  // Of a dictionary with a model: the word that a lone 2 or 4 between words reads as, TO or
+  // FOR, where it has it; nullptr otherwise.
+  const Word* reading(char digit) const {
+    const WordId id = digit == '2' ? reading_[0] : digit == '4' ? reading_[1] : 0;
+    return id == 0 ? nullptr : &words_[id - 1];
+  }
   // What the second word costs in a spelling right after the first: the language model's link
   // between them where it has one, else the first's back-off and the second's `following`, a
   // pair people say together kPairBonus less (without a model); nullopt when the two together
@@ -142,31 +165,8 @@ class Dictionary {
   }
   static constexpr int kNoLink = 0x3FFF;
 
-  static constexpr std::size_t kMaxJointWords = std::size_t{1} << 24;
-
-  // A language model's costs, given to an index at build time: each word's (by its upper-case
-  // letters; a word it lacks keeps its list's costs) and the links between two words.
-  struct Model {
-    struct Costs {
-      int opening, following, closing, backoff;
-      bool common;
-    };
-    std::unordered_map<std::string, Costs> words;
-    struct Link {
-      std::string first, second;
-      int cost;
-    };
-    std::vector<Link> links;
-  };
-  void apply(const Model& model);
-  bool modelled() const { return modelled_; }  // a model was applied
-  // Of a dictionary with a model: the word that a lone 2 or 4 between words reads as, TO or
-  // FOR, where it has it; nullptr otherwise.
-  const Word* reading(char digit) const {
-    const WordId id = digit == '2' ? reading_[0] : digit == '4' ? reading_[1] : 0;
-    return id == 0 ? nullptr : &words_[id - 1];
-  }
-
+  // The index file (dictionary_index.cpp): a dictionary as bytes to be mapped and found again.
+  //
   // What an index made from these files keeps to be found again: the keypad, and each file's name
   // and size, and with `exact` its whole path and the time it was written.
   static std::string index_source(const Keypad& keypad, const Files& files, bool exact);
@@ -187,17 +187,6 @@ class Dictionary {
                                               std::shared_ptr<const void> keep,
                                               std::string_view source, std::string& error,
                                               Check check = Check::Whole);
-
-  std::size_t size() const { return words_.size(); }  // words in the index
-  std::span<const Word> all() const {
-    check_all();
-    return words_;
-  }
-  const Keypad& keypad() const { return *keypad_; }
-
-  // Digits as one number: four bits a digit behind a leading 1, so that lengths differ too.
-  static std::uint64_t digit_key(std::string_view digits);
-
   // What a look-up of a dictionary over an index checked AsRead throws when the bytes it reads are
   // damaged; what() says so as from_index's error does.
   class IndexDamaged : public std::runtime_error {
@@ -276,6 +265,8 @@ class Dictionary {
   // Of an index checked AsRead: the stretches of its bytes, their sums, which are checked yet.
   struct Stretches;
   std::shared_ptr<Stretches> unchecked_;
+  // Where the parts of an index lie in its bytes, and how from_index reads them.
+  struct IndexFile;
   // Two bits for each word: it begins a joint, it ends one. Most words are in none, and their
   // joints with any word are known at once. Empty for an index checked as it is read.
   std::vector<std::uint64_t> joined_;
@@ -284,7 +275,7 @@ class Dictionary {
   std::vector<std::uint32_t> joint_starts_;
   bool modelled_ = false;
   WordId reading_[2] = {};  // TO and FOR, their ids and one, 0 for none
-  void find_readings();
+  void find_readings();     // of a dictionary with a model
 };
 
 inline Dictionary::Joined Dictionary::joined(const Followers& first, WordId second) const {

@@ -19,6 +19,9 @@
 
 #include "bench/plain_speller.hpp"
 #include "bench/shipped_index.hpp"
+#include "engine/dictionary.hpp"
+#include "engine/speller.hpp"
+#include "engine/typed_number.hpp"
 
 namespace ks {
 namespace {
