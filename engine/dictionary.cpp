@@ -1,12 +1,11 @@
 #include "engine/dictionary.hpp"
 
+#include "engine/word_list_file.hpp"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <unordered_set>
 
 namespace ks {
@@ -355,61 +354,9 @@ const Dictionary::JointEntry* Dictionary::entry(WordId first, WordId second) con
 
 std::optional<Dictionary> Dictionary::load(const Keypad& keypad, const Files& files,
                                            std::string& error) {
-  auto read = [&](const std::vector<std::string>& paths, std::string& text) {
-    for (const std::string& path : paths) {
-      // Only a regular file, and one of a size a word list has: a device, a pipe or a file that
-      // never ends would hold the program, or fill its memory, for nothing.
-      namespace fs = std::filesystem;
-      std::error_code ec;
-      const fs::file_status status = fs::status(path, ec);
-      const std::string named = "cannot read the word list '" + path + "': ";
-      if (status.type() == fs::file_type::not_found) {
-        error = named + std::strerror(ENOENT);
-        return false;
-      }
-      if (ec) {
-        error = named + ec.message();
-        return false;
-      }
-      if (fs::is_directory(status)) {
-        error = named + "it is a folder";
-        return false;
-      }
-      if (!fs::is_regular_file(status)) {
-        error = named + "it is not a regular file";
-        return false;
-      }
-      if (fs::file_size(path, ec) > kMaxListBytes) {
-        error = named + "it is larger than 64 MB";
-        return false;
-      }
-      std::ifstream file(path, std::ios::binary);
-      if (!file) {
-        error = named + std::strerror(errno);
-        return false;
-      }
-      char chunk[1 << 16];
-      const std::size_t start = text.size();
-      while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
-        text.append(chunk, static_cast<std::size_t>(file.gcount()));
-        if (text.size() - start > kMaxListBytes) {  // it grew while being read
-          error = named + "it is larger than 64 MB";
-          return false;
-        }
-      }
-      if (file.bad()) {
-        error = named + "the read failed";
-        return false;
-      }
-      if (!text.empty() && !text.ends_with('\n')) text += '\n';
-    }
-    return true;
-  };
-  WordLists lists;
-  if (!read(files.words, lists.words) || !read(files.pairs, lists.pairs) ||
-      !read(files.exclude, lists.exclude))
-    return std::nullopt;
-  return Dictionary(keypad, lists);
+  const std::optional<WordLists> lists = read_word_lists(files, error);
+  if (!lists) return std::nullopt;
+  return Dictionary(keypad, *lists);
 }
 
 std::optional<Dictionary> Dictionary::load(const Keypad& keypad, const std::string& words_path,
