@@ -3,7 +3,6 @@
 #include "engine/word_list_file.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <unordered_set>
