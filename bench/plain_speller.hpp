@@ -17,6 +17,7 @@ namespace ks::bench {
 class PlainSpeller {
  public:
   explicit PlainSpeller(const Dictionary& d) : d_(d) {
+    by_digits_.reserve(d.size());
     for (const Dictionary::Word& w : d.all()) {
       std::string digits;
       for (const char c : d.letters(w)) digits += d.keypad().letter_digit(c);

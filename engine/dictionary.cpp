@@ -93,9 +93,17 @@ constexpr std::string_view kFunctionWords[] = {
 
 }  // namespace
 
-std::uint64_t Dictionary::digit_key(std::string_view digits) {
+std::uint64_t Dictionary::prefix_of(std::string_view letters) {
+  std::uint64_t prefix = 0;
+  for (std::size_t i = 0; i < 8; ++i)
+    prefix = prefix << 8 | (i < letters.size() ? static_cast<unsigned char>(letters[i]) : 0u);
+  return prefix;
+}
+
+std::uint64_t Dictionary::digit_key(const Word& w) const {
   std::uint64_t key = 1;
-  for (char d : digits) key = key << 4 | static_cast<std::uint64_t>(d - '0');
+  for (const char c : letters(w))
+    key = key << 4 | static_cast<std::uint64_t>(keypad_->letter_digit(c) - '0');
   return key;
 }
 
@@ -125,7 +133,6 @@ void Dictionary::parse(std::string_view text, Uses& uses) {
   s.words.reserve(text.size() / 10);
   std::vector<double>& counts = uses.counts;
   counts.reserve(text.size() / 10);
-  char digits[kMaxWordLength];
   each_line(text, [&](std::string_view line) {
     const auto [word, count] = word_and_count(line);
     if (word.empty()) return;
@@ -136,10 +143,7 @@ void Dictionary::parse(std::string_view text, Uses& uses) {
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
       letters_only = c >= 'A' && c <= 'Z';
       dialled = dialled && letters_only && keypad_->carries(c);
-      if (dialled) {
-        s.letters += c;
-        digits[i] = keypad_->letter_digit(c);
-      }
+      if (dialled) s.letters += c;
     }
     // Every word's uses count towards the share of each, those that no spelling can use too.
     if (count >= 0 && letters_only) {
@@ -150,8 +154,11 @@ void Dictionary::parse(std::string_view text, Uses& uses) {
       s.letters.resize(offset);
       return;
     }
-    s.words.push_back({digit_key({digits, word.size()}), static_cast<std::uint32_t>(offset),
-                       static_cast<std::uint8_t>(word.size()), false, 0, 0, 0, 0, 0});
+    Word w{};
+    w.prefix = prefix_of(std::string_view(s.letters).substr(offset));
+    w.offset = static_cast<std::uint32_t>(offset);
+    w.length = static_cast<std::uint8_t>(word.size());
+    s.words.push_back(w);
     counts.push_back(count);
   });
   letters_ = s.letters;
@@ -162,15 +169,18 @@ void Dictionary::order(Uses& uses) {
   Storage& s = *own_;
   std::vector<double>& counts = uses.counts;
   // The shipped lists come in this order already; other lists are sorted.
-  auto before = [&](const Word& a, const Word& b) {
-    return a.digits != b.digits ? a.digits < b.digits : letters(a) < letters(b);
+  std::vector<std::uint64_t> keys(s.words.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = digit_key(s.words[i]);
+  auto before = [&](std::size_t a, std::size_t b) {
+    return keys[a] != keys[b] ? keys[a] < keys[b] : letters(s.words[a]) < letters(s.words[b]);
   };
-  if (!std::is_sorted(s.words.begin(), s.words.end(), before)) {
+  bool sorted = true;
+  for (std::size_t i = 1; i < keys.size() && sorted; ++i) sorted = !before(i, i - 1);
+  if (!sorted) {
     std::vector<std::uint32_t> by(s.words.size());
     for (std::uint32_t i = 0; i < by.size(); ++i) by[i] = i;
-    std::stable_sort(by.begin(), by.end(), [&](std::uint32_t a, std::uint32_t b) {
-      return before(s.words[a], s.words[b]);
-    });
+    std::stable_sort(by.begin(), by.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return before(a, b); });
     std::vector<Word> words(s.words.size());
     std::vector<double> sorted_counts(s.words.size());
     for (std::size_t i = 0; i < by.size(); ++i) {
@@ -184,8 +194,7 @@ void Dictionary::order(Uses& uses) {
   // Duplicates once, their counts added.
   std::size_t kept = 0;
   for (std::size_t i = 0; i < s.words.size(); ++i) {
-    if (kept > 0 && s.words[kept - 1].digits == s.words[i].digits &&
-        letters(s.words[kept - 1]) == letters(s.words[i])) {
+    if (kept > 0 && letters(s.words[kept - 1]) == letters(s.words[i])) {
       if (counts[i] > 0) counts[kept - 1] = std::max(counts[kept - 1], 0.0) + counts[i];
       continue;
     }
@@ -195,7 +204,7 @@ void Dictionary::order(Uses& uses) {
   }
   s.words.resize(kept);
   counts.resize(kept);
-  bucket();
+  make_trie();
 }
 
 void Dictionary::price(const Uses& uses) {
@@ -231,39 +240,62 @@ void Dictionary::leave_out(std::string_view exclude) {
     for (std::size_t i = 0; i < s.words.size(); ++i)
       if (!out[i]) s.words[at++] = s.words[i];
     s.words.resize(at);
-    bucket();
+    make_trie();
   }
 }
 
-// Where the words of each length and first two digits begin, so that a look-up searches a few
-// dozen words rather than all of them. The order of the index (by length, then digits) is the
-// order of the buckets.
-std::size_t Dictionary::bucket_of(std::string_view digits) {
-  const std::size_t first = digits.size() > 0 ? static_cast<std::size_t>(digits[0] - '0') : 0;
-  const std::size_t second = digits.size() > 1 ? static_cast<std::size_t>(digits[1] - '0') : 0;
-  return digits.size() * 100 + first * 10 + second;
-}
-
-void Dictionary::bucket() {
+// The nodes of level L are the distinct first L digits of the words of L letters or more, in
+// order; the words are in the order of their digits, the shorter first, so the words of each node
+// and the children of each node follow those of the node before it.
+void Dictionary::make_trie() {
   Storage& s = *own_;
-  s.buckets.assign(kBuckets + 1, 0);
-  std::size_t b = 0;
-  char digits[kMaxWordLength];
-  for (std::size_t i = 0; i < s.words.size(); ++i) {
-    const Word& w = s.words[i];
-    for (std::size_t p = 0; p < std::min<std::size_t>(w.length, 2); ++p)
-      digits[p] = keypad_->letter_digit(letters(w)[p]);
-    const std::size_t mine = bucket_of({digits, w.length});
-    while (b <= mine) s.buckets[b++] = static_cast<std::uint32_t>(i);
+  std::vector<std::string> digits(s.words.size());
+  for (std::size_t i = 0; i < digits.size(); ++i)
+    for (const char c : letters(s.words[i])) digits[i] += keypad_->letter_digit(c);
+  std::vector<std::string_view> distinct(digits.begin(), digits.end());
+  std::sort(distinct.begin(), distinct.end());
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  std::vector<std::vector<std::string_view>> levels(1, {std::string_view()});
+  for (std::size_t length = 1; length <= kMaxWordLength; ++length) {
+    std::vector<std::string_view> level;
+    for (const std::string_view d : distinct)
+      if (d.size() >= length && (level.empty() || level.back() != d.substr(0, length)))
+        level.push_back(d.substr(0, length));
+    if (level.empty()) break;
+    levels.push_back(std::move(level));
   }
-  while (b <= kBuckets) s.buckets[b++] = static_cast<std::uint32_t>(s.words.size());
+  std::size_t total = 0;
+  for (const auto& level : levels) total += level.size();
+  if (total >= std::size_t{1} << 28) throw std::length_error("too many words to index");
+  s.nodes.clear();
+  s.nodes.reserve(total + 1);
+  std::size_t word = 0;        // the first word of the node's digits or after them
+  std::size_t next_level = 0;  // where the next level's nodes begin
+  const std::vector<std::string_view> none;
+  for (std::size_t length = 0; length < levels.size(); ++length) {
+    const std::vector<std::string_view>& level = levels[length];
+    const std::vector<std::string_view>& below =
+        length + 1 < levels.size() ? levels[length + 1] : none;
+    next_level += level.size();
+    std::size_t child = 0;
+    for (const std::string_view prefix : level) {
+      while (word < digits.size() && digits[word].size() == length && digits[word] < prefix) ++word;
+      while (child < below.size() && below[child].substr(0, length) < prefix) ++child;
+      const unsigned digit = length == 0 ? 0 : static_cast<unsigned>(prefix.back() - '0');
+      s.nodes.push_back({static_cast<std::uint32_t>(word),
+                         static_cast<std::uint32_t>((next_level + child) << 4 | digit)});
+    }
+    while (word < digits.size() && digits[word].size() == length) ++word;
+  }
+  s.nodes.push_back(
+      {static_cast<std::uint32_t>(digits.size()), static_cast<std::uint32_t>(total << 4)});
   view();
 }
 
 void Dictionary::view() {
   letters_ = own_->letters;
   words_ = own_->words;
-  buckets_ = own_->buckets;
+  nodes_ = own_->nodes;
   joints_ = own_->joints;
   keep_ = own_;
 }
@@ -313,18 +345,16 @@ void Dictionary::sort_joints() {
 }
 
 void Dictionary::mark_joined() {
-  joined_.assign(joints_.empty() ? 0 : (words_.size() + 31) / 32, 0);
-  joint_starts_.assign(joints_.empty() ? 0 : words_.size() + 1, 0);
-  std::size_t word = 0;
-  for (std::size_t i = 0; i < joints_.size(); ++i) {
-    const JointEntry& j = joints_[i];
-    const std::uint64_t first = j.first(), second = j.second();
-    joined_[first / 32] |= std::uint64_t{1} << (first % 32 * 2);
-    joined_[second / 32] |= std::uint64_t{2} << (second % 32 * 2);
-    while (word <= first) joint_starts_[word++] = static_cast<std::uint32_t>(i);
+  std::vector<Word>& words = own_->words;
+  for (Word& w : words) {
+    w.joints = w.joint_count = 0;
+    w.second = false;
   }
-  while (word < joint_starts_.size())
-    joint_starts_[word++] = static_cast<std::uint32_t>(joints_.size());
+  for (std::size_t i = 0; i < joints_.size(); ++i) {
+    Word& first = words[joints_[i].first()];
+    if (first.joint_count++ == 0) first.joints = static_cast<std::uint32_t>(i);
+    words[joints_[i].second()].second = true;
+  }
 }
 
 Dictionary::Joint Dictionary::joint(WordId first, WordId second) const {
@@ -333,22 +363,13 @@ Dictionary::Joint Dictionary::joint(WordId first, WordId second) const {
 }
 
 const Dictionary::JointEntry* Dictionary::entry(WordId first, WordId second) const {
-  if (joints_.empty()) return nullptr;
-  // Most words begin and end no joint, which their bits tell at once. An index checked as it is
-  // read has no bits (making them would read every joint) and searches.
-  if (!joined_.empty() && (first / 32 >= joined_.size() || second / 32 >= joined_.size() ||
-                           (joined_[first / 32] >> (first % 32 * 2) & 1) == 0 ||
-                           (joined_[second / 32] >> (second % 32 * 2) & 2) == 0))
-    return nullptr;
-  const std::uint64_t key = JointEntry::key(first, second);
-  const auto found = std::lower_bound(joints_.begin(), joints_.end(), key,
-                                      [this](const JointEntry& j, std::uint64_t k) {
-                                        check(&j, sizeof j);
-                                        return j.key() < k;
-                                      });
-  if (found == joints_.end()) return nullptr;
-  check(&*found, sizeof *found);
-  return found->key() == key ? &*found : nullptr;
+  // Most words end no joint, which their entries tell at once.
+  if (!words_[second].second) return nullptr;
+  const Followers f = followers(first);
+  const JointEntry* at = static_cast<const JointEntry*>(f.begin_);
+  const JointEntry* found = std::lower_bound(
+      at, at + f.size_, second, [](const JointEntry& j, WordId w) { return j.second() < w; });
+  return found != at + f.size_ && found->second() == second ? found : nullptr;
 }
 
 std::optional<Dictionary> Dictionary::load(const Keypad& keypad, const Files& files,
@@ -365,20 +386,22 @@ std::optional<Dictionary> Dictionary::load(const Keypad& keypad, const std::stri
 
 std::span<const Dictionary::Word> Dictionary::dialling(std::string_view digits) const {
   if (digits.empty() || digits.size() > kMaxWordLength) return {};
-  const std::uint64_t key = digit_key(digits);
-  const std::size_t b = bucket_of(digits);
-  const auto begin = words_.begin() + buckets_[b], end = words_.begin() + buckets_[b + 1];
-  check(words_.data() + buckets_[b], (buckets_[b + 1] - buckets_[b]) * sizeof(Word));
-  const auto first =
-      std::partition_point(begin, end, [key](const Word& w) { return w.digits < key; });
-  auto last = first;
-  while (last != end && last->digits == key) ++last;
-  if (unchecked_ != nullptr)
-    for (auto w = first; w != last; ++w) {
-      if (!fits(*w)) throw IndexDamaged("the index is damaged (a word)");
-      check(letters_.data() + w->offset, w->length);
-    }
-  return {first, last};
+  std::uint32_t node = 0;
+  for (const char d : digits) {
+    const unsigned digit = static_cast<unsigned>(d - '0');
+    if (digit > 9 || (node = child(node, digit)) == 0) return {};
+  }
+  return words_of(node);
+}
+
+void Dictionary::checked_words(std::uint32_t begin, std::uint32_t end) const {
+  if (begin > end || end > words_.size()) throw IndexDamaged("the index is damaged (a node)");
+  check(words_.data() + begin, (end - begin) * sizeof(Word));
+  for (std::uint32_t i = begin; i < end; ++i) {
+    const Word& w = words_[i];
+    if (!fits(w)) throw IndexDamaged("the index is damaged (a word)");
+    check(letters_.data() + w.offset, w.length);
+  }
 }
 
 const Dictionary::Word* Dictionary::find(std::string_view word) const {

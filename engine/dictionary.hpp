@@ -3,6 +3,7 @@
 // number's letter combinations and for spelling numbers with words. Each word carries what it
 // costs in a spelling, from how common it is: the rarer the word, the dearer.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -79,22 +80,39 @@ class Dictionary {
                                         std::string& error);
 
   struct Word {
-    std::uint64_t digits;  // the digits as packed by digit_key
+    // The first eight letters, the first in the highest byte, zeros after the last: as numbers
+    // they are in the byte order of the words, so that words are ordered without reading their
+    // letters (two words of more than eight letters with the same eight compare the rest).
+    std::uint64_t prefix;
     std::uint32_t offset;  // into the letters of all words
-    std::uint8_t length;
-    bool common;         // at least kCommonZipf
+    // Its joints with the words after it: where they begin among all joints, and how many.
+    std::uint32_t joints, joint_count;
     std::uint16_t cost;  // as the list's counts price it, in hundredths of a point (kWordCost...)
     // In a spelling, in hundredths of a point: the first word of a run of words, a word after
     // one it has no link with (its back-off added), the last of a run. Without a language model
     // the first two are `cost` and the rest nothing.
     std::uint16_t opening, following, closing;
     std::int16_t backoff;
+    std::uint8_t length;
+    bool common : 1;  // at least kCommonZipf
+    bool second : 1;  // the second word of some joint: after any other word it is plain
     bool long_word() const { return length >= kMinWordLength; }
   };
+  static std::uint64_t prefix_of(std::string_view letters);
+  // Whether the letters of one word come before another's in byte order, given their prefixes.
+  static bool before(std::uint64_t a_prefix, std::string_view a, std::uint64_t b_prefix,
+                     std::string_view b) {
+    return a_prefix != b_prefix ? a_prefix < b_prefix : a < b;
+  }
   using WordId = std::uint32_t;
 
   // Every indexed word that dials these digits ('2' to '9'), in byte order.
   std::span<const Word> dialling(std::string_view digits) const;
+  // Calls found(length, words) with the words of each length that dial the first digits of
+  // these, shortest first, each length's in byte order: the words that begin at a place of a
+  // number. A digit without letters ends them.
+  template <class Found>
+  void each_dialling(std::string_view digits, Found&& found) const;
   std::string_view letters(const Word& w) const { return {letters_.data() + w.offset, w.length}; }
   WordId id(const Word& w) const { return static_cast<WordId>(&w - words_.data()); }
   // The word of the index with these upper-case letters, or nullptr.
@@ -114,9 +132,6 @@ class Dictionary {
     return words_;
   }
   const Keypad& keypad() const { return *keypad_; }
-
-  // Digits as one number: four bits a digit behind a leading 1, so that lengths differ too.
-  static std::uint64_t digit_key(std::string_view digits);
 
   // The language model's part (dictionary_model.hpp, dictionary_model.cpp): its costs, given to
   // an index at build time, and what a word costs after another, as a spelling reads it.
@@ -174,7 +189,7 @@ class Dictionary {
   // them, to be compared when they are found again.
   std::string to_index(std::string_view source) const;
   // How much of an index from_index checks before it gives the dictionary. Whole: every byte, at
-  // once. AsRead: the header, the source and the buckets at once, and each stretch of the rest
+  // once. AsRead: the header and the source at once, and each stretch of the rest
   // (a few kilobytes) the first time a look-up reads it, so that a process that spells one number
   // reads a few pages of the index rather than all of it; a look-up that reads damaged bytes
   // throws IndexDamaged before it gives anything from them.
@@ -216,11 +231,42 @@ class Dictionary {
   };
   const JointEntry* entry(WordId first, WordId second) const;
   void sort_joints();
+  // The digits of the words as a trie, level by level, each level in the order of its digits,
+  // so that the children of a node follow each other and the words of a node, which all dial its
+  // digits, are those from its `words` to the next node's: the root first, and after the last
+  // node one that holds where the words and the children end. A look-up reads a node or two a
+  // digit, and a node's children share a cache line or two.
+  struct Node {
+    std::uint32_t words;  // its first word
+    std::uint32_t links;  // its first child << 4 | the digit it stands for
+    std::uint32_t first_child() const { return links >> 4; }
+    unsigned digit() const { return links & 15; }
+  };
+  // The child of node `at` for the digit, or 0 for none; of an index checked AsRead, throws
+  // IndexDamaged for nodes that are damaged or out of their places.
+  std::uint32_t child(std::uint32_t at, unsigned digit) const {
+    const Node* node = nodes_.data() + at;
+    check(node, 2 * sizeof(Node));
+    std::uint32_t c = node[0].first_child();
+    const std::uint32_t end = node[1].first_child();
+    if (unchecked_ != nullptr && (c > end || end >= nodes_.size()))
+      throw IndexDamaged("the index is damaged (a node)");
+    check(nodes_.data() + c, (end - c + 1) * sizeof(Node));
+    while (c < end && nodes_[c].digit() < digit) ++c;
+    return c < end && nodes_[c].digit() == digit ? c : 0;
+  }
+  // The words of a node; of an index checked AsRead, checked first.
+  std::span<const Word> words_of(std::uint32_t node) const {
+    const std::uint32_t begin = nodes_[node].words, end = nodes_[node + 1].words;
+    if (unchecked_ != nullptr) checked_words(begin, end);
+    return words_.subspan(begin, end - begin);
+  }
+  void checked_words(std::uint32_t begin, std::uint32_t end) const;
   // What an index is made of, while it is built and for a dictionary built here.
   struct Storage {
     std::string letters;
     std::vector<Word> words;
-    std::vector<std::uint32_t> buckets;
+    std::vector<Node> nodes;
     std::vector<JointEntry> joints;
   };
   Dictionary(const Keypad& keypad) : keypad_(&keypad) {}
@@ -237,8 +283,11 @@ class Dictionary {
   void price(const Uses& uses);
   void leave_out(std::string_view exclude);
   void join(std::string_view pairs, std::string_view exclude);
-  static std::size_t bucket_of(std::string_view digits);
-  void bucket();
+  // The digits of a word as one number: four bits a digit behind a leading 1, so that lengths
+  // differ too; the words of an index are in the order of these, then of their letters.
+  std::uint64_t digit_key(const Word& w) const;
+  // The trie of the words' digits (nodes_), from words in the order of their digit keys.
+  void make_trie();
   void view();  // the views below look into own_
   // Throws IndexDamaged unless the bytes at `data` are whole; of an index checked AsRead, each
   // stretch that holds them is checked the first time.
@@ -247,36 +296,42 @@ class Dictionary {
   }
   void check_stretches(const void* data, std::size_t size) const;
   void check_all() const;  // everything, as from_index's Whole does
+  // Each word's joints, where they begin and how many, and which words are a joint's second.
+  void mark_joined();
   // The word's letters are within the index's.
   bool fits(const Word& w) const {
     return w.length > 0 && w.length <= kMaxWordLength && w.offset <= letters_.size() &&
            w.length <= letters_.size() - w.offset;
   }
-  void mark_joined();
 
   const Keypad* keypad_;
   std::shared_ptr<Storage> own_;
   std::shared_ptr<const void> keep_;  // whatever holds the bytes the views look into
   std::string_view letters_;
   std::span<const Word> words_;  // by digits, then by letters
-  static constexpr std::size_t kBuckets = (kMaxWordLength + 1) * 100;
-  std::span<const std::uint32_t> buckets_;  // the first word of each bucket_of, and the end
-  std::span<const JointEntry> joints_;      // sorted by key
+  std::span<const Node> nodes_;
+  std::span<const JointEntry> joints_;  // sorted by key
   // Of an index checked AsRead: the stretches of its bytes, their sums, which are checked yet.
   struct Stretches;
   std::shared_ptr<Stretches> unchecked_;
   // Where the parts of an index lie in its bytes, and how from_index reads them.
   struct IndexFile;
-  // Two bits for each word: it begins a joint, it ends one. Most words are in none, and their
-  // joints with any word are known at once. Empty for an index checked as it is read.
-  std::vector<std::uint64_t> joined_;
-  // Where each word's joints with the words after it begin, and the end: of an index checked
-  // whole, so that a word's followers are found at once rather than among millions of joints.
-  std::vector<std::uint32_t> joint_starts_;
   bool modelled_ = false;
   WordId reading_[2] = {};  // TO and FOR, their ids and one, 0 for none
   void find_readings();     // of a dictionary with a model
 };
+
+template <class Found>
+void Dictionary::each_dialling(std::string_view digits, Found&& found) const {
+  std::uint32_t node = 0;
+  const std::size_t most = std::min(digits.size(), kMaxWordLength);
+  for (std::size_t length = 1; length <= most; ++length) {
+    const unsigned digit = static_cast<unsigned>(digits[length - 1] - '0');
+    if (digit > 9 || (node = child(node, digit)) == 0) return;
+    const std::span<const Word> words = words_of(node);
+    if (!words.empty()) found(length, words);
+  }
+}
 
 inline Dictionary::Joined Dictionary::joined(const Followers& first, WordId second) const {
   const JointEntry* at = static_cast<const JointEntry*>(first.begin_);

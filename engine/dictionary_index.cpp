@@ -11,18 +11,18 @@ namespace ks {
 
 namespace {
 
-// The index's header; the source, letters, words, buckets and joints follow, each from a multiple
-// of eight bytes, then the sums of their stretches.
+// The index's header; the source, letters, words, the trie's nodes and the joints follow, each
+// from a multiple of eight bytes, then the sums of their stretches.
 struct IndexHeader {
   char magic[8];
   std::uint32_t version, word_size;
   std::uint32_t flags, unused;  // kModelled
-  std::uint64_t source, letters, words, buckets, joints;
+  std::uint64_t source, letters, words, nodes, joints;
   std::uint64_t checksum;  // of the sums
   char keypad[16];
 };
 constexpr char kIndexMagic[8] = {'K', 'S', 'I', 'N', 'D', 'E', 'X', '1'};
-constexpr std::uint32_t kIndexVersion = 5;
+constexpr std::uint32_t kIndexVersion = 6;
 constexpr std::uint32_t kModelled = 1;
 
 // What follows the header is summed a stretch at a time, so that an index can be checked a part
@@ -64,7 +64,7 @@ std::uint64_t stretch_sum(std::span<const std::byte> data, std::size_t stretch) 
 }  // namespace
 
 struct Dictionary::Stretches {
-  std::span<const std::byte> data;  // the source, letters, words, buckets and joints
+  std::span<const std::byte> data;  // the source, letters, words, nodes and joints
   std::span<const std::uint64_t> sums;
   std::unique_ptr<std::atomic<bool>[]> checked;  // one a stretch; threads may look up at once
 
@@ -123,7 +123,7 @@ std::string Dictionary::to_index(std::string_view source) const {
   header.source = source.size();
   header.letters = letters_.size();
   header.words = words_.size();
-  header.buckets = buckets_.size();
+  header.nodes = nodes_.size();
   header.joints = joints_.size();
   keypad_->name.copy(header.keypad, sizeof header.keypad - 1);
   std::string body;
@@ -134,7 +134,7 @@ std::string Dictionary::to_index(std::string_view source) const {
   add(source.data(), source.size());
   add(letters_.data(), letters_.size());
   add(words_.data(), words_.size_bytes());
-  add(buckets_.data(), buckets_.size_bytes());
+  add(nodes_.data(), nodes_.size_bytes());
   add(joints_.data(), joints_.size_bytes());
   const auto data = std::as_bytes(std::span(body.data(), body.size()));
   std::vector<std::uint64_t> sums(stretches(data.size()));
@@ -150,15 +150,15 @@ std::string Dictionary::to_index(std::string_view source) const {
 // them in, with a dictionary's private parts at hand.
 struct Dictionary::IndexFile {
   IndexHeader header;
-  std::size_t sizes[5];  // the source, letters, words, buckets and joints, each padded
+  std::size_t sizes[5];  // the source, letters, words, nodes and joints, each padded
   std::size_t data_size;
   std::span<const std::byte> data;      // the five parts
   std::span<const std::uint64_t> sums;  // of the stretches of data
 
   // The header and where the parts lie; nullptr, or why the index is damaged.
   const char* lay_out(std::span<const std::byte> bytes);
-  // The sums, and the stretches that are read now: every one (Whole), or the source and the
-  // buckets (AsRead), the rest when a look-up first reads them; false when one is damaged.
+  // The sums, and the stretches that are read now: every one (Whole), or the source (AsRead),
+  // the rest when a look-up first reads them; false when one is damaged.
   bool checked_now(Stretches& stretches, Check check) const;
   // Made for this keypad from these lists; else false, `error` saying so.
   bool made_for(const Keypad& keypad, std::string_view source, std::string& error) const;
@@ -176,11 +176,11 @@ const char* Dictionary::IndexFile::lay_out(std::span<const std::byte> bytes) {
       header.version != kIndexVersion || header.word_size != sizeof(Word))
     return "not an index of this version";
   if (header.source > bytes.size() || header.letters > bytes.size() ||
-      header.words > bytes.size() || header.buckets > bytes.size() || header.joints > bytes.size())
+      header.words > bytes.size() || header.nodes > bytes.size() || header.joints > bytes.size())
     return "its size";
   const std::size_t parts[] = {
       padded(header.source), padded(header.letters), padded(header.words * sizeof(Word)),
-      padded(header.buckets * sizeof(std::uint32_t)), padded(header.joints * sizeof(JointEntry))};
+      padded(header.nodes * sizeof(Node)), padded(header.joints * sizeof(JointEntry))};
   std::copy(std::begin(parts), std::end(parts), sizes);
   data_size = 0;
   for (const std::size_t size : sizes) data_size += size;
@@ -203,9 +203,7 @@ bool Dictionary::IndexFile::checked_now(Stretches& stretch, Check check) const {
       if (!stretch.whole(i)) return false;
     return true;
   };
-  const std::size_t buckets_at = sizes[0] + sizes[1] + sizes[2];
-  return check == Check::Whole ? whole(0, data_size)
-                               : whole(0, header.source) && whole(buckets_at, sizes[3]);
+  return check == Check::Whole ? whole(0, data_size) : whole(0, header.source);
 }
 
 bool Dictionary::IndexFile::made_for(const Keypad& keypad, std::string_view source,
@@ -232,18 +230,29 @@ void Dictionary::IndexFile::look_into(Dictionary& d) const {
   at += sizes[1];
   d.words_ = {reinterpret_cast<const Word*>(at), header.words};
   at += sizes[2];
-  d.buckets_ = {reinterpret_cast<const std::uint32_t*>(at), header.buckets};
+  d.nodes_ = {reinterpret_cast<const Node*>(at), header.nodes};
   at += sizes[3];
   d.joints_ = {reinterpret_cast<const JointEntry*>(at), header.joints};
 }
 
 const char* Dictionary::IndexFile::damage(const Dictionary& d, Check check) {
-  if (d.buckets_.size() != kBuckets + 1 || d.buckets_.back() != d.words_.size() ||
-      !std::is_sorted(d.buckets_.begin(), d.buckets_.end()))
-    return "its buckets";
+  // The root and the node after the last, which a look-up reads to find where the last ends.
+  if (d.nodes_.size() < 2) return "a node";
   if (check != Check::Whole) return nullptr;
+  // Each node's children and words begin where the node before it's end, after the node itself,
+  // and the last end where the nodes and the words do.
+  const std::size_t last = d.nodes_.size() - 1;
+  for (std::size_t i = 0; i < last; ++i) {
+    const Node& n = d.nodes_[i];
+    const Node& next = d.nodes_[i + 1];
+    if (n.first_child() <= i || n.first_child() > next.first_child() || n.words > next.words)
+      return "a node";
+  }
+  if (d.nodes_[last].first_child() != last || d.nodes_[last].words != d.words_.size())
+    return "a node";
   for (const Word& w : d.words_)
-    if (!d.fits(w)) return "a word";
+    if (!d.fits(w) || w.joints > d.joints_.size() || w.joint_count > d.joints_.size() - w.joints)
+      return "a word";
   for (const JointEntry& j : d.joints_)
     if (j.first() >= d.words_.size() || j.second() >= d.words_.size()) return "a pair";
   return nullptr;
@@ -266,10 +275,7 @@ std::optional<Dictionary> Dictionary::from_index(const Keypad& keypad,
   Dictionary d(keypad);
   file.look_into(d);
   if (const char* why = IndexFile::damage(d, check)) return damaged(why);
-  if (check == Check::Whole)
-    d.mark_joined();
-  else
-    d.unchecked_ = stretches;
+  if (check == Check::AsRead) d.unchecked_ = stretches;
   try {
     d.find_readings();
   } catch (const IndexDamaged&) {

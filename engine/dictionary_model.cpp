@@ -44,30 +44,21 @@ std::optional<int> Dictionary::after(WordId first, WordId second) const {
 Dictionary::Followers Dictionary::followers(WordId first) const {
   Followers f;
   f.first_ = first;
-  if (joints_.empty() || (!joined_.empty() && (first / 32 >= joined_.size() ||
-                                               (joined_[first / 32] >> (first % 32 * 2) & 1) == 0)))
-    return f;
-  if (!joint_starts_.empty()) {
-    f.begin_ = joints_.data() + joint_starts_[first];
-    f.size_ = joint_starts_[first + 1] - joint_starts_[first];
-    return f;
+  const Word& w = words_[first];
+  if (w.joint_count == 0) return f;
+  if (unchecked_ != nullptr) {
+    if (w.joints > joints_.size() || w.joint_count > joints_.size() - w.joints)
+      throw IndexDamaged("the index is damaged (a pair)");
+    check(joints_.data() + w.joints, w.joint_count * sizeof(JointEntry));
   }
-  const auto begin = std::partition_point(joints_.begin(), joints_.end(), [&](const JointEntry& j) {
-    check(&j, sizeof j);
-    return j.first() < first;
-  });
-  const auto end = std::partition_point(begin, joints_.end(), [&](const JointEntry& j) {
-    check(&j, sizeof j);
-    return j.first() == first;
-  });
-  check(&*begin, static_cast<std::size_t>(end - begin) * sizeof(JointEntry));
-  f.begin_ = &*begin;
-  f.size_ = static_cast<std::size_t>(end - begin);
+  f.begin_ = joints_.data() + w.joints;
+  f.size_ = w.joint_count;
   return f;
 }
 
 std::optional<int> Dictionary::after(const Followers& first, WordId second) const {
-  return cost_after(joined(first, second), words_[first.first_].backoff, words_[second].following);
+  const Joined j = words_[second].second ? joined(first, second) : Joined{Joint::Plain, kNoLink};
+  return cost_after(j, words_[first.first_].backoff, words_[second].following);
 }
 
 void Dictionary::find_readings() {
