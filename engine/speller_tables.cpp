@@ -66,16 +66,16 @@ void Speller::find_words() {
 
 void Speller::words_at(int p, std::string_view rest) {
   const std::size_t first = occurrences_.size();
-  for (std::size_t length = 1; length <= std::min(rest.size(), kMaxWordLength); ++length) {
-    if (rest[length - 1] < '2') break;
-    for (const Dictionary::Word& w : dictionary_.dialling(rest.substr(0, length)))
-      occurrences_.push_back({p + static_cast<int>(length), dictionary_.id(w), w.opening,
-                              w.following, w.closing, w.backoff, w.long_word(), true,
-                              dictionary_.letters(w)});
-  }
-  // Those of one length are in byte order already.
+  dictionary_.each_dialling(rest, [&](std::size_t length, std::span<const Dictionary::Word> words) {
+    for (const Dictionary::Word& w : words) add_occurrence(p + static_cast<int>(length), w);
+  });
+  // Those of one length are in byte order already; their prefixes order them but for two words
+  // with the same eight letters.
+  const auto before = [](const Occurrence& a, const Occurrence& b) {
+    return Dictionary::before(a.prefix, a.letters, b.prefix, b.letters);
+  };
   for (std::size_t i = first + 1; i < occurrences_.size(); ++i)
-    for (std::size_t j = i; j > first && occurrences_[j].letters < occurrences_[j - 1].letters; --j)
+    for (std::size_t j = i; j > first && before(occurrences_[j], occurrences_[j - 1]); --j)
       std::swap(occurrences_[j], occurrences_[j - 1]);
 }
 
@@ -120,8 +120,11 @@ void Speller::find_joints() {
     if (followers.empty()) continue;  // plain
     for (int next = first_at_[end]; next < first_at_[end + 1]; ++next) {
       const Occurrence& v = occurrence(next);
+      // A word that ends no joint follows any word plainly.
       const std::optional<int> cost =
-          dictionary_.cost_after(dictionary_.joined(followers, v.id), w.backoff, v.following);
+          v.second
+              ? dictionary_.cost_after(dictionary_.joined(followers, v.id), w.backoff, v.following)
+              : w.backoff + v.following;
       joints_.push_back(cost ? *cost : kExcludedStep);
       w.plain = w.plain && cost == w.backoff + v.following;
     }
@@ -136,8 +139,8 @@ void Speller::find_readings() {
   for (std::size_t r = 0; r < 2; ++r)
     if (read_words[r] != nullptr) {
       const Dictionary::Word& w = *read_words[r];
-      reading_[r] = {
-          0, dictionary_.id(w), w.opening, w.following, w.closing, w.backoff, false, false, {}};
+      reading_[r] = {0,     dictionary_.id(w), w.opening, w.following, w.closing, w.backoff, false,
+                     false, w.second,          w.prefix,  {}};
     }
   for (int p = 0; p < size_; ++p) {
     const char d = digit(p);
@@ -145,8 +148,13 @@ void Speller::find_readings() {
     read_at_[static_cast<std::size_t>(p)] = 1;
     const std::size_t next = static_cast<std::size_t>(p) + 1;
     const Dictionary::Followers followers = dictionary_.followers(read(p).id);
+    const Occurrence& r = read(p);
     for (int n = first_at_[next]; n < first_at_[next + 1]; ++n) {
-      const std::optional<int> cost = dictionary_.after(followers, occurrence(n).id);
+      const Occurrence& v = occurrence(n);
+      const std::optional<int> cost =
+          v.second
+              ? dictionary_.cost_after(dictionary_.joined(followers, v.id), r.backoff, v.following)
+              : r.backoff + v.following;
       read_joints_[static_cast<std::size_t>(n)] = cost ? *cost : kExcludedStep;
     }
   }
