@@ -4,6 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <random>
 #include <string>
 #include <tuple>
@@ -14,6 +17,30 @@
 #include "engine/speller.hpp"
 #include "engine/typed_number.hpp"
 #include "engine/words.hpp"
+
+namespace {
+
+// Every allocation of the program, counted so that the benchmarks can say how many a number
+// takes. The one global of the program: operator new has no object to keep it in.
+std::atomic<std::uint64_t> allocations{0};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+// What the replaced operator new gave is malloc's, which gcc cannot see through.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -72,16 +99,37 @@ std::vector<ks::TypedNumber> numbers_of_length(int length) {
   return numbers;
 }
 
+// What the loop of a benchmark allocated, a number.
+class CountedAllocations {
+ public:
+  explicit CountedAllocations(benchmark::State& state)
+      : state_(state), before_(allocations.load(std::memory_order_relaxed)) {}
+  ~CountedAllocations() {
+    state_.counters["allocs"] = benchmark::Counter(
+        static_cast<double>(allocations.load(std::memory_order_relaxed) - before_),
+        benchmark::Counter::kAvgIterations);
+  }
+
+ private:
+  benchmark::State& state_;
+  std::uint64_t before_;
+};
+
 // Per number, the speller against the plain search of every split (bench/plain_speller.hpp), with
-// the default limit (20) and with every spelling (0).
+// the default limit (20) and with every spelling (0), as a thread spells number after number into
+// the same room (after one round of the numbers, it asks for none).
 void spell_length(benchmark::State& state) {
   const ks::Dictionary& d = dictionary(ks::ModernKeypad);
   const auto numbers = numbers_of_length(static_cast<int>(state.range(0)));
   const std::size_t limit = static_cast<std::size_t>(state.range(1));
+  ks::Spellings s;
+  for (const ks::TypedNumber& number : numbers)
+    ks::spell(d, number, limit, ks::default_kept_digits(number), s);
   std::size_t i = 0;
+  const CountedAllocations counted(state);
   for (auto _ : state) {
     const ks::TypedNumber& number = numbers[i++ % numbers.size()];
-    ks::Spellings s = ks::spell(d, number, limit, ks::default_kept_digits(number));
+    ks::spell(d, number, limit, ks::default_kept_digits(number), s);
     benchmark::DoNotOptimize(s.best.data());
   }
 }
@@ -90,6 +138,7 @@ void plain_length(benchmark::State& state) {
   const auto numbers = numbers_of_length(static_cast<int>(state.range(0)));
   const std::size_t limit = static_cast<std::size_t>(state.range(1));
   std::size_t i = 0;
+  const CountedAllocations counted(state);
   for (auto _ : state) {
     const ks::TypedNumber& number = numbers[i++ % numbers.size()];
     auto s = plain.spell(number, limit, ks::default_kept_digits(number));

@@ -48,5 +48,10 @@ const DigitCosts& digit_costs(const Dictionary& dictionary);
 // them, and a parenthesis typed next to a digit stays with it unless its partner went into a word.
 Spellings spell(const Dictionary& dictionary, const TypedNumber& number, std::size_t limit,
                 int keep = 0);
+// The same into `into`, whose room is used again: a thread that spells number after number into
+// the same Spellings asks for no more memory once it has had room for the most spellings and the
+// longest.
+void spell(const Dictionary& dictionary, const TypedNumber& number, std::size_t limit, int keep,
+           Spellings& into);
 
 }  // namespace ks

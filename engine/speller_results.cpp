@@ -88,7 +88,7 @@ void Speller::gather_all(std::vector<Spelling>& out) const {
   for (const std::size_t i : space_.order) {
     const std::size_t begin = i == 0 ? 0 : leaves[i - 1].end;
     const Leaf& l = leaves[i];
-    out.push_back(spelling(space_.texts.substr(begin, l.end - begin), l.digits, l.words, l.cost));
+    add_spelling(out, space_.texts.data() + begin, l.end - begin, l.digits, l.words, l.cost);
   }
 }
 
@@ -145,10 +145,11 @@ void Speller::best_first(std::size_t limit, std::vector<Spelling>& out,
   // through the heap.
   Open<Place> at{0, start_.cost, 0};
   const std::size_t wanted = out.size() + limit;
+  out.reserve(wanted);
   for (;;) {
     const Node n = nodes[static_cast<std::size_t>(at.node)];
     if (position(n.state) == size_) {
-      out.push_back(spelling_of(at.node, at.cost));
+      add_spelling_of(out, at.node, at.cost);
       if (out.size() == wanted || open.empty()) return;
       at = pop();
       continue;
@@ -181,7 +182,7 @@ void Speller::best_first(std::size_t limit, std::vector<Spelling>& out,
   }
 }
 
-Spelling Speller::spelling_of(int node, int cost) const {
+void Speller::add_spelling_of(std::vector<Spelling>& out, int node, int cost) const {
   const std::vector<Node>& nodes = space_.nodes;
   State path[kMaxSpellDigits];
   std::size_t length = 0;
@@ -201,7 +202,7 @@ Spelling Speller::spelling_of(int node, int cost) const {
     at = next;
   }
   written += put_step(text + written, last_token(at), size_, State{Kind::Done, true, 0});
-  return spelling(std::string(text, written), digits, words, cost);
+  add_spelling(out, text, written, digits, words, cost);
 }
 
 }  // namespace ks::detail

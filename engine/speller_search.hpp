@@ -44,8 +44,14 @@ class Speller {
     return start_.count > most ? most : static_cast<std::uint64_t>(start_.count);
   }
 
-  // The best `limit` spellings (0: all), cheapest first and then in byte order.
+  // The best `limit` spellings (0: all), cheapest first and then in byte order, after those of
+  // `out`.
   void best(std::size_t limit, std::vector<Spelling>& out) const;
+  // Takes the texts of these spellings, for their room, and leaves the list empty.
+  static void take_room(std::vector<Spelling>& spellings, Space& space) {
+    for (Spelling& s : spellings) space.spare.push_back(std::move(s.text));
+    spellings.clear();
+  }
 
  private:
   static constexpr int kUnreachable = std::numeric_limits<int>::max() / 4;
@@ -289,9 +295,20 @@ class Speller {
     return room;
   }
 
-  Spelling spelling(std::string text, int digits, int words, int cost) const {
-    if (parentheses_) text = without_unmatched_parentheses(std::move(text));
-    return {std::move(text), digits, words, cost};
+  // Puts a spelling at the end of `out`, its text in room that an earlier one left where there
+  // is some (Space::spare).
+  void add_spelling(std::vector<Spelling>& out, const char* text, std::size_t length, int digits,
+                    int words, int cost) const {
+    Spelling& s = out.emplace_back();
+    if (!space_.spare.empty()) {
+      s.text.swap(space_.spare.back());
+      space_.spare.pop_back();
+    }
+    s.text.assign(text, length);
+    if (parentheses_) s.text.resize(drop_unmatched_parentheses(s.text.data(), s.text.size()));
+    s.digits = digits;
+    s.words = words;
+    s.score = cost;
   }
 
   // Every spelling, gathered along the paths in byte order, then put in the order of their costs.
@@ -359,7 +376,7 @@ class Speller {
   void best_first(std::size_t limit, std::vector<Spelling>& out,
                   std::vector<Open<Place>>& open) const;
   // The spelling that a finished node stands for, from its steps, with its cost to the end.
-  Spelling spelling_of(int node, int cost) const;
+  void add_spelling_of(std::vector<Spelling>& out, int node, int cost) const;
 
   const Dictionary& dictionary_;
   const DigitCosts& costs_;
@@ -401,6 +418,8 @@ class Speller {
     std::vector<Node> nodes;
     std::vector<Open<std::uint64_t>> open;
     std::vector<Open<Count>> wide_open;
+    // The texts of the spellings given before, kept for their room.
+    std::vector<std::string> spare;
   };
 
  private:

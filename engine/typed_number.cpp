@@ -112,25 +112,35 @@ std::optional<std::string> number_of_spelling(const Keypad& keypad, std::string_
 }
 
 std::string without_unmatched_parentheses(std::string text) {
-  if (std::none_of(text.begin(), text.end(), [](char c) { return c == '(' || c == ')'; }))
-    return text;
-  std::vector<std::size_t> open;
-  std::vector<bool> drop(text.size(), false);
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  text.resize(drop_unmatched_parentheses(text.data(), text.size()));
+  return text;
+}
+
+std::size_t drop_unmatched_parentheses(char* text, std::size_t size) {
+  // A ')' before which every '(' is closed goes, then, from the end back, a '(' after which every
+  // ')' is taken: what is left pairs as the text did.
+  std::size_t kept = 0;
+  for (std::size_t i = 0, open = 0; i < size; ++i) {
     if (text[i] == '(') {
-      open.push_back(i);
+      ++open;
     } else if (text[i] == ')') {
-      if (open.empty())
-        drop[i] = true;
-      else
-        open.pop_back();
+      if (open == 0) continue;
+      --open;
     }
+    text[kept++] = text[i];
   }
-  for (const std::size_t i : open) drop[i] = true;
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (!drop[i]) out += text[i];
-  return out;
+  std::size_t first = kept;
+  for (std::size_t i = kept, close = 0; i-- > 0;) {
+    if (text[i] == ')') {
+      ++close;
+    } else if (text[i] == '(') {
+      if (close == 0) continue;
+      --close;
+    }
+    text[--first] = text[i];
+  }
+  std::memmove(text, text + first, kept - first);
+  return kept - first;
 }
 
 bool shape_into(const TypedNumber& number, TypedNumber& shaped) {

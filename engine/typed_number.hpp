@@ -36,6 +36,8 @@ std::optional<std::string> number_of_spelling(const Keypad& keypad, std::string_
 // The text without each parenthesis whose partner is not in it (went into a word), so that none
 // is left open: "(21-APE-6-5000" gives "21-APE-6-5000".
 std::string without_unmatched_parentheses(std::string text);
+// The same in place, in the `size` characters at `text`: returns how many are left.
+std::size_t drop_unmatched_parentheses(char* text, std::size_t size);
 
 // How many of the number's first digits stay digits: 1 and the area code of a number of 11
 // digits or more that begins with 1 (four), the area code of a ten-digit number (three), none of
