@@ -10,10 +10,8 @@ void Speller::best(std::size_t limit, std::vector<Spelling>& out) const {
   if (start_.count == 0) return;
   if (limit == 0 || start_.count <= limit)
     gather_all(out);
-  else if (start_.count <= std::numeric_limits<std::uint64_t>::max())
-    best_first(limit, out, space_.open);
   else
-    best_first(limit, out, space_.wide_open);
+    best_first(limit, out);
 }
 
 void Speller::gather(const State& s, int cost, int digits, int words, char* text,
@@ -122,28 +120,27 @@ void Speller::put_in_cost_order() const {
   }
 }
 
-template <class Place>
-void Speller::best_first(std::size_t limit, std::vector<Spelling>& out,
-                         std::vector<Open<Place>>& open) const {
+void Speller::best_first(std::size_t limit, std::vector<Spelling>& out) const {
   std::vector<Node>& nodes = space_.nodes;
+  std::vector<Open>& open = space_.open;
   nodes.clear();
   open.clear();
   nodes.push_back({kStart, -1, 0});
   space_.text.resize(text_room());
   const Later later;
-  auto push = [&](const Open<Place>& o) {
+  auto push = [&](const Open& o) {
     open.push_back(o);
     std::push_heap(open.begin(), open.end(), later);
   };
   auto pop = [&] {
     std::pop_heap(open.begin(), open.end(), later);
-    const Open<Place> o = open.back();
+    const Open o = open.back();
     open.pop_back();
     return o;
   };
   // The one to take next: often the first step of the last one taken, which then need not go
   // through the heap.
-  Open<Place> at{0, start_.cost, 0};
+  Open at{0, start_.cost, 0};
   const std::size_t wanted = out.size() + limit;
   out.reserve(wanted);
   for (;;) {
@@ -156,13 +153,13 @@ void Speller::best_first(std::size_t limit, std::vector<Spelling>& out,
     }
     // A state that some spelling goes through has a step on: its first in the order of the
     // heap is `best`.
-    Open<Place> best{};
+    Open best{};
     bool stepped = false;
-    Place first = at.first;
+    Count first = at.first;
     steps(n.state, [&](const State& next, int step, const Finish& rest) {
       nodes.push_back({next, at.node, n.cost + step});
-      const Open<Place> o{first, n.cost + step + rest.cost, static_cast<int>(nodes.size()) - 1};
-      first += static_cast<Place>(rest.count);
+      const Open o{first, n.cost + step + rest.cost, static_cast<int>(nodes.size()) - 1};
+      first += rest.count;
       if (!stepped) {
         best = o;
         stepped = true;

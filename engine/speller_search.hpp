@@ -39,10 +39,7 @@ class Speller {
   // room is kept rather than asked for again each time.
   Speller(const Dictionary& dictionary, const TypedNumber& number, int keep, Space& space);
 
-  std::uint64_t total() const {
-    constexpr std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
-    return start_.count > most ? most : static_cast<std::uint64_t>(start_.count);
-  }
+  std::uint64_t total() const { return start_.count; }
 
   // The best `limit` spellings (0: all), cheapest first and then in byte order, after those of
   // `out`.
@@ -56,10 +53,13 @@ class Speller {
  private:
   static constexpr int kUnreachable = std::numeric_limits<int>::max() / 4;
 
-  // Spellings are counted exactly: a place of 15 digits has at most 27 ways to go on (a digit or a
-  // word of up to 26 letters a key), in 2^14 splits, far fewer than 2^128 in all. So the counts,
-  // and the places of spellings in byte order worked out from them, never overflow.
-  __extension__ typedef unsigned __int128 Count;
+  // Spellings are counted exactly in 64 bits: a number of 15 digits has 2^14 splits, and each part
+  // of a split at most 5^k spellings (a word of k letters with up to four letters a key, or a
+  // digit), so at most 2^14 * 5^15 (5 * 10^14) spellings in all, far fewer than 2^64. So the
+  // counts, and the places of spellings in byte order worked out from them, never overflow on
+  // either keypad; on a keypad of more letters a key they would stop at the most, as the total
+  // does.
+  using Count = std::uint64_t;
 
   enum class Token : std::uint8_t { None, Kept, Digit, Word };
 
@@ -221,7 +221,8 @@ class Speller {
   static void add(Finish& f, int step, const Finish& rest) {
     if (rest.count == 0) return;
     f.cost = std::min(f.cost, step + rest.cost);
-    f.count += rest.count;
+    if (__builtin_add_overflow(f.count, rest.count, &f.count))
+      f.count = std::numeric_limits<Count>::max();
   }
 
   // The tables that the steps read, each from those before it (speller_tables.cpp), in the parts
@@ -358,23 +359,17 @@ class Speller {
     int before;
     int cost;
   };
-  template <class Place>
   struct Open {
-    Place first;  // the place of its first spelling in byte order
+    Count first;  // the place of its first spelling in byte order
     int cost;     // with the cheapest finish
     int node;
   };
   struct Later {
-    template <class Place>
-    bool operator()(const Open<Place>& a, const Open<Place>& b) const {
+    bool operator()(const Open& a, const Open& b) const {
       return a.cost != b.cost ? a.cost > b.cost : a.first > b.first;
     }
   };
-  // Places in 64 bits where the spellings are fewer than 2^64, as they are but for a list made to
-  // have more.
-  template <class Place>
-  void best_first(std::size_t limit, std::vector<Spelling>& out,
-                  std::vector<Open<Place>>& open) const;
+  void best_first(std::size_t limit, std::vector<Spelling>& out) const;
   // The spelling that a finished node stands for, from its steps, with its cost to the end.
   void add_spelling_of(std::vector<Spelling>& out, int node, int cost) const;
 
@@ -416,8 +411,7 @@ class Speller {
     std::vector<std::size_t> order, first_of_cost;
     std::vector<std::uint64_t> keys;
     std::vector<Node> nodes;
-    std::vector<Open<std::uint64_t>> open;
-    std::vector<Open<Count>> wide_open;
+    std::vector<Open> open;
     // The texts of the spellings given before, kept for their room.
     std::vector<std::string> spare;
   };
