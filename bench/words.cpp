@@ -86,12 +86,15 @@ BENCHMARK_CAPTURE(spell, 1_800_724_6837, "1-800-724-6837")->Unit(benchmark::kMic
 BENCHMARK_CAPTURE(spell, 15_digits, "234567892345678")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(spell, 15_sevens, "777777777777777")->Unit(benchmark::kMicrosecond);
 
-// Numbers of every length, as they come: random digits, a 0 or 1 among them now and then.
+// Numbers of every length, as they come: random digits, a 0 or 1 among them now and then. As many
+// as a batch brings before the same come again: a few dozen would be learnt by the processor's
+// branch predictors and kept whole in its caches, as no real list of numbers is.
+constexpr int kNumbers = 4096;
 std::vector<ks::TypedNumber> numbers_of_length(int length) {
   std::mt19937 random(static_cast<unsigned>(length));
   std::vector<ks::TypedNumber> numbers;
   std::string error;
-  for (int n = 0; n < 64; ++n) {
+  for (int n = 0; n < kNumbers; ++n) {
     std::string digits;
     for (int i = 0; i < length; ++i) digits += static_cast<char>('0' + random() % 10);
     numbers.push_back(*ks::parse_typed_number(digits, error));

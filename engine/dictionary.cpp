@@ -297,6 +297,7 @@ void Dictionary::view() {
   words_ = own_->words;
   nodes_ = own_->nodes;
   joints_ = own_->joints;
+  filter_ = own_->filter;
   keep_ = own_;
 }
 
@@ -324,9 +325,13 @@ void Dictionary::join(std::string_view pairs, std::string_view exclude) {
 }
 
 // Each two words once: excluded if any entry of theirs says so, else a pair if one does, with
-// the cheapest link of them (kNoLink, none, is dearer than any).
+// the cheapest link of them (kNoLink, none, is dearer than any); then in their table.
 void Dictionary::sort_joints() {
-  std::vector<JointEntry>& joints = own_->joints;
+  // The joints so far, and the empty slots of a table made before them.
+  std::vector<JointEntry> joints = std::move(own_->joints);
+  joints.erase(
+      std::remove_if(joints.begin(), joints.end(), [](const JointEntry& j) { return j.empty(); }),
+      joints.end());
   std::sort(joints.begin(), joints.end(), [](const auto& a, const auto& b) {
     return a.key() != b.key() ? a.key() < b.key() : a.joint() > b.joint();
   });
@@ -340,36 +345,38 @@ void Dictionary::sort_joints() {
     joints[kept++] = j;
   }
   joints.resize(kept);
+  mark_joined(joints);
+  std::size_t slots = joints.empty() ? 0 : 8;
+  while (slots * 4 < joints.size() * 5) slots *= 2;
+  std::vector<JointEntry>& table = own_->joints;
+  table.assign(slots, JointEntry{JointEntry::kEmpty});
+  std::size_t blocks = joints.empty() ? 0 : 1;
+  while (blocks * 512 < joints.size() * 10) blocks *= 2;
+  std::vector<FilterBlock>& filter = own_->filter;
+  filter.assign(blocks, FilterBlock{});
+  for (const JointEntry& j : joints) {
+    std::size_t i = JointEntry::slot(j.key(), slots);
+    while (!table[i].empty()) i = (i + 1) & (slots - 1);
+    table[i] = j;
+    FilterBlock& block = filter[FilterBlock::block(j.key(), blocks)];
+    for (int w = 0; w < 8; ++w) block.bits[w] |= FilterBlock::bit(j.key(), w);
+  }
   view();
-  mark_joined();
 }
 
-void Dictionary::mark_joined() {
+void Dictionary::mark_joined(const std::vector<JointEntry>& joints) {
   std::vector<Word>& words = own_->words;
-  for (Word& w : words) {
-    w.joints = w.joint_count = 0;
-    w.second = false;
-  }
-  for (std::size_t i = 0; i < joints_.size(); ++i) {
-    Word& first = words[joints_[i].first()];
-    if (first.joint_count++ == 0) first.joints = static_cast<std::uint32_t>(i);
-    words[joints_[i].second()].second = true;
+  for (Word& w : words) w.begins_joint = w.ends_joint = false;
+  for (const JointEntry& j : joints) {
+    words[j.first()].begins_joint = true;
+    words[j.second()].ends_joint = true;
   }
 }
 
 Dictionary::Joint Dictionary::joint(WordId first, WordId second) const {
-  const JointEntry* found = entry(first, second);
+  const JointEntry* found =
+      words_[first].begins_joint && words_[second].ends_joint ? entry(first, second) : nullptr;
   return found == nullptr ? Joint::Plain : found->joint();
-}
-
-const Dictionary::JointEntry* Dictionary::entry(WordId first, WordId second) const {
-  // Most words end no joint, which their entries tell at once.
-  if (!words_[second].second) return nullptr;
-  const Followers f = followers(first);
-  const JointEntry* at = static_cast<const JointEntry*>(f.begin_);
-  const JointEntry* found = std::lower_bound(
-      at, at + f.size_, second, [](const JointEntry& j, WordId w) { return j.second() < w; });
-  return found != at + f.size_ && found->second() == second ? found : nullptr;
 }
 
 std::optional<Dictionary> Dictionary::load(const Keypad& keypad, const Files& files,

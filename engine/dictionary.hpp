@@ -85,9 +85,7 @@ class Dictionary {
     // letters (two words of more than eight letters with the same eight compare the rest).
     std::uint64_t prefix;
     std::uint32_t offset;  // into the letters of all words
-    // Its joints with the words after it: where they begin among all joints, and how many.
-    std::uint32_t joints, joint_count;
-    std::uint16_t cost;  // as the list's counts price it, in hundredths of a point (kWordCost...)
+    std::uint16_t cost;    // as the list's counts price it, in hundredths of a point (kWordCost...)
     // In a spelling, in hundredths of a point: the first word of a run of words, a word after
     // one it has no link with (its back-off added), the last of a run. Without a language model
     // the first two are `cost` and the rest nothing.
@@ -95,7 +93,10 @@ class Dictionary {
     std::int16_t backoff;
     std::uint8_t length;
     bool common : 1;  // at least kCommonZipf
-    bool second : 1;  // the second word of some joint: after any other word it is plain
+    // The first word of some joint, and the second: a word that is not stands next to any word
+    // plainly, which its entry tells without a look among the joints.
+    bool begins_joint : 1;
+    bool ends_joint : 1;
     bool long_word() const { return length >= kMinWordLength; }
   };
   static std::uint64_t prefix_of(std::string_view letters);
@@ -152,13 +153,12 @@ class Dictionary {
   // The same for many words after one: its joints found once.
   class Followers {
    public:
-    bool empty() const { return size_ == 0; }
+    bool empty() const { return !joined_; }
 
    private:
     friend class Dictionary;
-    const void* begin_ = nullptr;
-    std::size_t size_ = 0;
     WordId first_ = 0;
+    bool joined_ = false;  // the first word of some joint
   };
   Followers followers(WordId first) const;
   std::optional<int> after(const Followers& first, WordId second) const;
@@ -212,9 +212,17 @@ class Dictionary {
  private:
   // Two words' joint in 64 bits, as the index holds millions of them: the first word's id and
   // the second's (24 bits each: a list of at most kMaxListBytes has fewer words), the Joint, and
-  // the model's link (14 bits: its cost, or kNoLink). Sorted, they are in the order of the ids.
+  // the model's link (14 bits: its cost, or kNoLink). The index holds them in a table by the two
+  // ids (`slot`), open and probed a slot at a time, four fifths full at most, behind a filter
+  // (FilterBlock) that says at once of almost every two words without one that they have none.
   struct JointEntry {
     std::uint64_t bits;
+    // No joint: a Joint of 3, which none has.
+    static constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
+    bool empty() const { return bits == kEmpty; }
+    static std::size_t slot(std::uint64_t key, std::size_t slots) {
+      return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> 32) & (slots - 1);
+    }
     static JointEntry make(WordId first, WordId second, Joint joint, int link) {
       return {std::uint64_t{first} << 40 | std::uint64_t{second} << 16 |
               std::uint64_t{static_cast<std::uint8_t>(joint)} << 14 |
@@ -229,7 +237,50 @@ class Dictionary {
     Joint joint() const { return static_cast<Joint>(bits >> 14 & 3); }
     int link() const { return static_cast<int>(bits & kNoLink); }
   };
-  const JointEntry* entry(WordId first, WordId second) const;
+  // A blocked Bloom filter of the joints' keys: a cache line of eight words for each key, with a
+  // bit of each set; about ten bits a joint, so that some 1% of the keys of no joint pass. Most
+  // words that begin a joint and words that end one have none with each other, and the filter is
+  // a sixteenth of the table: it stays in the cache where the table would not. (A mapped index
+  // puts each block on a cache line of its own, kPart in dictionary_index.cpp.)
+  struct FilterBlock {
+    std::uint64_t bits[8];
+    static std::uint64_t mixed(std::uint64_t key) {
+      key = (key ^ (key >> 30)) * 0xBF58476D1CE4E5B9u;
+      key = (key ^ (key >> 27)) * 0x94D049BB133111EBu;
+      return key ^ (key >> 31);
+    }
+    static std::size_t block(std::uint64_t key, std::size_t blocks) {
+      return static_cast<std::size_t>(mixed(key)) & (blocks - 1);
+    }
+    // The bit of each word: six bits apiece of a second mix of the key.
+    static std::uint64_t bit(std::uint64_t key, int word) {
+      return std::uint64_t{1} << (mixed(key ^ 0x5851F42D4C957F2Du) >> (word * 6) & 63);
+    }
+    bool holds(std::uint64_t key) const {
+      bool all = true;
+      for (int w = 0; w < 8; ++w) all = all && (bits[w] & bit(key, w)) != 0;
+      return all;
+    }
+  };
+  // The joint of the two words, or nullptr; of an index checked AsRead, each block and slot read is
+  // checked.
+  const JointEntry* entry(WordId first, WordId second) const {
+    const std::size_t slots = joints_.size();
+    const std::uint64_t key = JointEntry::key(first, second);
+    if (slots == 0) return nullptr;
+    const FilterBlock& block = filter_[FilterBlock::block(key, filter_.size())];
+    check(&block, sizeof block);
+    if (!block.holds(key)) return nullptr;
+    for (std::size_t i = JointEntry::slot(key, slots), probes = 0; probes < slots;
+         i = (i + 1) & (slots - 1), ++probes) {
+      const JointEntry& j = joints_[i];
+      check(&j, sizeof j);
+      if (j.empty()) return nullptr;
+      if (j.key() == key) return &j;
+    }
+    return nullptr;
+  }
+  // The joints each once, then in their table.
   void sort_joints();
   // The digits of the words as a trie, level by level, each level in the order of its digits,
   // so that the children of a node follow each other and the words of a node, which all dial its
@@ -268,6 +319,7 @@ class Dictionary {
     std::vector<Word> words;
     std::vector<Node> nodes;
     std::vector<JointEntry> joints;
+    std::vector<FilterBlock> filter;
   };
   Dictionary(const Keypad& keypad) : keypad_(&keypad) {}
 
@@ -296,8 +348,8 @@ class Dictionary {
   }
   void check_stretches(const void* data, std::size_t size) const;
   void check_all() const;  // everything, as from_index's Whole does
-  // Each word's joints, where they begin and how many, and which words are a joint's second.
-  void mark_joined();
+  // Which words begin a joint and which end one.
+  void mark_joined(const std::vector<JointEntry>& joints);
   // The word's letters are within the index's.
   bool fits(const Word& w) const {
     return w.length > 0 && w.length <= kMaxWordLength && w.offset <= letters_.size() &&
@@ -310,7 +362,8 @@ class Dictionary {
   std::string_view letters_;
   std::span<const Word> words_;  // by digits, then by letters
   std::span<const Node> nodes_;
-  std::span<const JointEntry> joints_;  // sorted by key
+  std::span<const JointEntry> joints_;   // the table: a power of two slots, or none
+  std::span<const FilterBlock> filter_;  // a power of two blocks, none without joints
   // Of an index checked AsRead: the stretches of its bytes, their sums, which are checked yet.
   struct Stretches;
   std::shared_ptr<Stretches> unchecked_;
@@ -334,16 +387,8 @@ void Dictionary::each_dialling(std::string_view digits, Found&& found) const {
 }
 
 inline Dictionary::Joined Dictionary::joined(const Followers& first, WordId second) const {
-  const JointEntry* at = static_cast<const JointEntry*>(first.begin_);
-  std::size_t count = first.size_;
-  // Most words have a few joints: a binary search of them, without branches.
-  while (count > 1) {
-    const std::size_t half = count / 2;
-    at = at[half - 1].second() < second ? at + half : at;
-    count -= half;
-  }
-  if (count == 1 && at->second() == second) return {at->joint(), at->link()};
-  return {Joint::Plain, kNoLink};
+  const JointEntry* found = first.joined_ ? entry(first.first_, second) : nullptr;
+  return found == nullptr ? Joined{Joint::Plain, kNoLink} : Joined{found->joint(), found->link()};
 }
 
 }  // namespace ks

@@ -11,15 +11,16 @@ namespace ks {
 
 namespace {
 
-// The index's header; the source, letters, words, the trie's nodes and the joints follow, each
-// from a multiple of eight bytes, then the sums of their stretches.
+// The index's header; the source, letters, words, the trie's nodes, the joints and their filter
+// follow, each from a multiple of kPart bytes, then the sums of their stretches.
 struct IndexHeader {
   char magic[8];
   std::uint32_t version, word_size;
   std::uint32_t flags, unused;  // kModelled
-  std::uint64_t source, letters, words, nodes, joints;
+  std::uint64_t source, letters, words, nodes, joints, filter;
   std::uint64_t checksum;  // of the sums
   char keypad[16];
+  char zeros[32];  // to kPart bytes, so that the parts begin at a cache line of a mapped index
 };
 constexpr char kIndexMagic[8] = {'K', 'S', 'I', 'N', 'D', 'E', 'X', '1'};
 constexpr std::uint32_t kIndexVersion = 6;
@@ -29,8 +30,13 @@ constexpr std::uint32_t kModelled = 1;
 // at a time as it is read (Check::AsRead): a page, what a look-up reads in any case.
 constexpr std::size_t kStretch = 4096;
 
+// Each part begins at a cache line of a mapped index, so that a block of the joints' filter and a
+// run of slots of their table are one each.
+constexpr std::size_t kPart = 64;
+static_assert(sizeof(IndexHeader) % kPart == 0);
+
 constexpr std::size_t padded(std::size_t n) {
-  return (n + 7) / 8 * 8;
+  return (n + kPart - 1) / kPart * kPart;
 }
 
 constexpr std::size_t stretches(std::size_t size) {
@@ -125,6 +131,7 @@ std::string Dictionary::to_index(std::string_view source) const {
   header.words = words_.size();
   header.nodes = nodes_.size();
   header.joints = joints_.size();
+  header.filter = filter_.size();
   keypad_->name.copy(header.keypad, sizeof header.keypad - 1);
   std::string body;
   auto add = [&body](const void* data, std::size_t size) {
@@ -136,6 +143,7 @@ std::string Dictionary::to_index(std::string_view source) const {
   add(words_.data(), words_.size_bytes());
   add(nodes_.data(), nodes_.size_bytes());
   add(joints_.data(), joints_.size_bytes());
+  add(filter_.data(), filter_.size_bytes());
   const auto data = std::as_bytes(std::span(body.data(), body.size()));
   std::vector<std::uint64_t> sums(stretches(data.size()));
   for (std::size_t i = 0; i < sums.size(); ++i) sums[i] = stretch_sum(data, i);
@@ -150,9 +158,9 @@ std::string Dictionary::to_index(std::string_view source) const {
 // them in, with a dictionary's private parts at hand.
 struct Dictionary::IndexFile {
   IndexHeader header;
-  std::size_t sizes[5];  // the source, letters, words, nodes and joints, each padded
+  std::size_t sizes[6];  // the source, letters, words, nodes, joints and filter, each padded
   std::size_t data_size;
-  std::span<const std::byte> data;      // the five parts
+  std::span<const std::byte> data;      // the six parts
   std::span<const std::uint64_t> sums;  // of the stretches of data
 
   // The header and where the parts lie; nullptr, or why the index is damaged.
@@ -175,12 +183,19 @@ const char* Dictionary::IndexFile::lay_out(std::span<const std::byte> bytes) {
   if (std::memcmp(header.magic, kIndexMagic, sizeof kIndexMagic) != 0 ||
       header.version != kIndexVersion || header.word_size != sizeof(Word))
     return "not an index of this version";
+  if (header.unused != 0 ||
+      std::any_of(std::begin(header.zeros), std::end(header.zeros), [](char c) { return c != 0; }))
+    return "its header";
   if (header.source > bytes.size() || header.letters > bytes.size() ||
-      header.words > bytes.size() || header.nodes > bytes.size() || header.joints > bytes.size())
+      header.words > bytes.size() || header.nodes > bytes.size() || header.joints > bytes.size() ||
+      header.filter > bytes.size())
     return "its size";
-  const std::size_t parts[] = {
-      padded(header.source), padded(header.letters), padded(header.words * sizeof(Word)),
-      padded(header.nodes * sizeof(Node)), padded(header.joints * sizeof(JointEntry))};
+  const std::size_t parts[] = {padded(header.source),
+                               padded(header.letters),
+                               padded(header.words * sizeof(Word)),
+                               padded(header.nodes * sizeof(Node)),
+                               padded(header.joints * sizeof(JointEntry)),
+                               padded(header.filter * sizeof(FilterBlock))};
   std::copy(std::begin(parts), std::end(parts), sizes);
   data_size = 0;
   for (const std::size_t size : sizes) data_size += size;
@@ -233,11 +248,19 @@ void Dictionary::IndexFile::look_into(Dictionary& d) const {
   d.nodes_ = {reinterpret_cast<const Node*>(at), header.nodes};
   at += sizes[3];
   d.joints_ = {reinterpret_cast<const JointEntry*>(at), header.joints};
+  at += sizes[4];
+  d.filter_ = {reinterpret_cast<const FilterBlock*>(at), header.filter};
 }
 
 const char* Dictionary::IndexFile::damage(const Dictionary& d, Check check) {
-  // The root and the node after the last, which a look-up reads to find where the last ends.
+  // The root and the node after the last, which a look-up reads to find where the last ends; a
+  // table of joints and a filter of a power of two slots and blocks, which a look-up wraps around
+  // and picks from.
   if (d.nodes_.size() < 2) return "a node";
+  const auto power_of_two = [](std::size_t n) { return (n & (n - 1)) == 0; };
+  if (!power_of_two(d.joints_.size()) || !power_of_two(d.filter_.size()) ||
+      d.joints_.empty() != d.filter_.empty())
+    return "a pair";
   if (check != Check::Whole) return nullptr;
   // Each node's children and words begin where the node before it's end, after the node itself,
   // and the last end where the nodes and the words do.
@@ -250,11 +273,9 @@ const char* Dictionary::IndexFile::damage(const Dictionary& d, Check check) {
   }
   if (d.nodes_[last].first_child() != last || d.nodes_[last].words != d.words_.size())
     return "a node";
+  // (A joint's words are only compared, and a look-up probes at most every slot.)
   for (const Word& w : d.words_)
-    if (!d.fits(w) || w.joints > d.joints_.size() || w.joint_count > d.joints_.size() - w.joints)
-      return "a word";
-  for (const JointEntry& j : d.joints_)
-    if (j.first() >= d.words_.size() || j.second() >= d.words_.size()) return "a pair";
+    if (!d.fits(w)) return "a word";
   return nullptr;
 }
 

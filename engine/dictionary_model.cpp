@@ -35,7 +35,8 @@ void Dictionary::apply(const Model& model) {
 }
 
 std::optional<int> Dictionary::after(WordId first, WordId second) const {
-  const JointEntry* found = entry(first, second);
+  const JointEntry* found =
+      words_[first].begins_joint && words_[second].ends_joint ? entry(first, second) : nullptr;
   const Joined j =
       found == nullptr ? Joined{Joint::Plain, kNoLink} : Joined{found->joint(), found->link()};
   return cost_after(j, words_[first].backoff, words_[second].following);
@@ -44,20 +45,13 @@ std::optional<int> Dictionary::after(WordId first, WordId second) const {
 Dictionary::Followers Dictionary::followers(WordId first) const {
   Followers f;
   f.first_ = first;
-  const Word& w = words_[first];
-  if (w.joint_count == 0) return f;
-  if (unchecked_ != nullptr) {
-    if (w.joints > joints_.size() || w.joint_count > joints_.size() - w.joints)
-      throw IndexDamaged("the index is damaged (a pair)");
-    check(joints_.data() + w.joints, w.joint_count * sizeof(JointEntry));
-  }
-  f.begin_ = joints_.data() + w.joints;
-  f.size_ = w.joint_count;
+  f.joined_ = words_[first].begins_joint;
   return f;
 }
 
 std::optional<int> Dictionary::after(const Followers& first, WordId second) const {
-  const Joined j = words_[second].second ? joined(first, second) : Joined{Joint::Plain, kNoLink};
+  const Joined j =
+      words_[second].ends_joint ? joined(first, second) : Joined{Joint::Plain, kNoLink};
   return cost_after(j, words_[first.first_].backoff, words_[second].following);
 }
 

@@ -92,7 +92,7 @@ class Speller {
     int opening, following, closing, backoff;  // as the dictionary's Word has them
     bool long_word;
     bool plain;            // every word that may follow it costs its back-off and their `following`
-    bool second;           // the second word of some joint (Dictionary's Word)
+    bool ends_joint;       // as the dictionary's Word has it
     std::uint64_t prefix;  // its first letters, as the dictionary's Word has them
     std::string_view letters;
   };
@@ -237,7 +237,7 @@ class Speller {
   [[gnu::always_inline]] inline void words_at(int place, std::string_view rest);
   void add_occurrence(int end, const Dictionary::Word& w) {
     occurrences_.push_back({end, dictionary_.id(w), w.opening, w.following, w.closing, w.backoff,
-                            w.long_word(), true, w.second, w.prefix, dictionary_.letters(w)});
+                            w.long_word(), true, w.ends_joint, w.prefix, dictionary_.letters(w)});
   }
   [[gnu::always_inline]] inline void order_digit_step(int place);
   // Each occurrence's joint with the words that may follow it, looked up once.

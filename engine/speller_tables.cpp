@@ -122,7 +122,7 @@ void Speller::find_joints() {
       const Occurrence& v = occurrence(next);
       // A word that ends no joint follows any word plainly.
       const std::optional<int> cost =
-          v.second
+          v.ends_joint
               ? dictionary_.cost_after(dictionary_.joined(followers, v.id), w.backoff, v.following)
               : w.backoff + v.following;
       joints_.push_back(cost ? *cost : kExcludedStep);
@@ -140,7 +140,7 @@ void Speller::find_readings() {
     if (read_words[r] != nullptr) {
       const Dictionary::Word& w = *read_words[r];
       reading_[r] = {0,     dictionary_.id(w), w.opening, w.following, w.closing, w.backoff, false,
-                     false, w.second,          w.prefix,  {}};
+                     false, w.ends_joint,      w.prefix,  {}};
     }
   for (int p = 0; p < size_; ++p) {
     const char d = digit(p);
@@ -152,7 +152,7 @@ void Speller::find_readings() {
     for (int n = first_at_[next]; n < first_at_[next + 1]; ++n) {
       const Occurrence& v = occurrence(n);
       const std::optional<int> cost =
-          v.second
+          v.ends_joint
               ? dictionary_.cost_after(dictionary_.joined(followers, v.id), r.backoff, v.following)
               : r.backoff + v.following;
       read_joints_[static_cast<std::size_t>(n)] = cost ? *cost : kExcludedStep;
