@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <map>
 #include <new>
+#include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -56,6 +59,38 @@ const ks::Dictionary& dictionary(const ks::Keypad& keypad) {
   static const ks::Dictionary modern =
       ks::bench::shipped_index(KEYPADSPELL_WORD_LISTS, ks::ModernKeypad);
   return &keypad == &ks::ModernKeypad ? modern : classic;
+}
+
+// The model's share of a spelling's time: the same words with the model's costs of each word but
+// none of its links between two (what the pairs' costs take: their look-ups), and the text lists
+// alone, priced by their counts, as before the model.
+const ks::Dictionary& without_links() {
+  static const ks::Dictionary d = [] {
+    const ks::Dictionary& shipped = dictionary(ks::ModernKeypad);
+    ks::Dictionary::Model words_only;
+    for (const ks::Dictionary::Word& w : shipped.all())
+      words_only.words[std::string(shipped.letters(w))] = {w.opening, w.following, w.closing,
+                                                           w.backoff, w.common};
+    std::string error;
+    std::optional<ks::Dictionary> lists = ks::Dictionary::load(ks::ModernKeypad, kShipped, error);
+    if (!lists) throw std::runtime_error(error);
+    lists->apply(words_only);
+    return std::move(*lists);
+  }();
+  return d;
+}
+const ks::Dictionary& lists_only() {
+  static const ks::Dictionary d = [] {
+    std::string error;
+    std::optional<ks::Dictionary> lists = ks::Dictionary::load(ks::ModernKeypad, kShipped, error);
+    if (!lists) throw std::runtime_error(error);
+    return std::move(*lists);
+  }();
+  return d;
+}
+using Words = const ks::Dictionary& (*)();
+const ks::Dictionary& with_model() {
+  return dictionary(ks::ModernKeypad);
 }
 
 void load(benchmark::State& state, const ks::Keypad* keypad, ks::Dictionary::Files files) {
@@ -121,8 +156,8 @@ class CountedAllocations {
 // Per number, the speller against the plain search of every split (bench/plain_speller.hpp), with
 // the default limit (20) and with every spelling (0), as a thread spells number after number into
 // the same room (after one round of the numbers, it asks for none).
-void spell_length(benchmark::State& state) {
-  const ks::Dictionary& d = dictionary(ks::ModernKeypad);
+void spell_length(benchmark::State& state, Words words) {
+  const ks::Dictionary& d = words();
   const auto numbers = numbers_of_length(static_cast<int>(state.range(0)));
   const std::size_t limit = static_cast<std::size_t>(state.range(1));
   ks::Spellings s;
@@ -136,8 +171,9 @@ void spell_length(benchmark::State& state) {
     benchmark::DoNotOptimize(s.best.data());
   }
 }
-void plain_length(benchmark::State& state) {
-  static const ks::bench::PlainSpeller plain(dictionary(ks::ModernKeypad));
+void plain_length(benchmark::State& state, Words words) {
+  static std::map<Words, ks::bench::PlainSpeller> plains;
+  const ks::bench::PlainSpeller& plain = plains.try_emplace(words, words()).first->second;
   const auto numbers = numbers_of_length(static_cast<int>(state.range(0)));
   const std::size_t limit = static_cast<std::size_t>(state.range(1));
   std::size_t i = 0;
@@ -148,11 +184,24 @@ void plain_length(benchmark::State& state) {
     benchmark::DoNotOptimize(s.data());
   }
 }
-BENCHMARK(spell_length)
+// Every length with the model; the lengths of the figures without its links and without it.
+BENCHMARK_CAPTURE(spell_length, model, with_model)
     ->ArgsProduct({benchmark::CreateDenseRange(1, 15, 1), {20, 0}})
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(plain_length)
+BENCHMARK_CAPTURE(plain_length, model, with_model)
     ->ArgsProduct({benchmark::CreateDenseRange(1, 15, 1), {20, 0}})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(spell_length, no_links, without_links)
+    ->ArgsProduct({{3, 5, 7, 10, 15}, {20}})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(plain_length, no_links, without_links)
+    ->ArgsProduct({{3, 5, 7, 10, 15}, {20}})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(spell_length, lists, lists_only)
+    ->ArgsProduct({{3, 5, 7, 10, 15}, {20}})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(plain_length, lists, lists_only)
+    ->ArgsProduct({{3, 5, 7, 10, 15}, {20}})
     ->Unit(benchmark::kMicrosecond);
 
 void mark(benchmark::State& state, const ks::Keypad* keypad, const char* entry) {

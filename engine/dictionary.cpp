@@ -359,7 +359,8 @@ void Dictionary::sort_joints() {
     while (!table[i].empty()) i = (i + 1) & (slots - 1);
     table[i] = j;
     FilterBlock& block = filter[FilterBlock::block(j.key(), blocks)];
-    for (int w = 0; w < 8; ++w) block.bits[w] |= FilterBlock::bit(j.key(), w);
+    const std::uint64_t mix = FilterBlock::second_mix(j.key());
+    for (int w = 0; w < 8; ++w) block.bits[w] |= std::uint64_t{1} << FilterBlock::bit(mix, w);
   }
   view();
 }

@@ -253,13 +253,16 @@ class Dictionary {
       return static_cast<std::size_t>(mixed(key)) & (blocks - 1);
     }
     // The bit of each word: six bits apiece of a second mix of the key.
-    static std::uint64_t bit(std::uint64_t key, int word) {
-      return std::uint64_t{1} << (mixed(key ^ 0x5851F42D4C957F2Du) >> (word * 6) & 63);
+    static unsigned bit(std::uint64_t mix, int word) {
+      return static_cast<unsigned>(mix >> (word * 6) & 63);
     }
+    static std::uint64_t second_mix(std::uint64_t key) { return mixed(key ^ 0x5851F42D4C957F2Du); }
+    // Without a branch: the words' bits taken together.
     bool holds(std::uint64_t key) const {
-      bool all = true;
-      for (int w = 0; w < 8; ++w) all = all && (bits[w] & bit(key, w)) != 0;
-      return all;
+      const std::uint64_t mix = second_mix(key);
+      std::uint64_t all = 1;
+      for (int w = 0; w < 8; ++w) all &= bits[w] >> bit(mix, w);
+      return (all & 1) != 0;
     }
   };
   // The joint of the two words, or nullptr; of an index checked AsRead, each block and slot read is
