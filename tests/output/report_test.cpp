@@ -110,15 +110,16 @@ TEST(Report, ShortListsEndTheirOnlyLineThemselves) {
       // Word-to-number mode: the one result.
       {"key Down\nkey Enter\ntype HELLO\nkey Enter\n", "HELLO  ", "43556    ", 1,
        "   Printing word #0001 of 1 words.  Finished! Press a key"},
-      // Printing before any conversion: no results, the counter still at #0001.
-      {"key Enter\n", "       ", "", 0,
-       "   Printing word #0001 of 0 words.  Finished! Press a key"},
+      // Printing before any conversion: no results, and no counter to a first word either.
+      {"key Enter\n", "       ", "", 0, "   Printing a page without words.  Finished! Press a key"},
   };
   for (const Case& c : cases) {
     const ks::testing::Run run = run_script(c.script + "key F4\nshot end\nkey Enter\n");
     EXPECT_EQ(run.printed, page_header(c.entry, c.count, 1) + c.results + "\n\r" + kRule + "\f")
         << c.entry;
-    EXPECT_EQ(progress_line(run.shots.at("end")), c.final_line + std::string(9, ' ')) << c.entry;
+    EXPECT_EQ(progress_line(run.shots.at("end")),
+              c.final_line + std::string(66 - c.final_line.size(), ' '))
+        << c.entry;
   }
 }
 
