@@ -194,6 +194,7 @@ bool NamedTarget::close_checked() {
     // Its input is closed: it finishes on its own, and is reaped when it has.
     for (Command& c : finishing_) c.last = false;
     finishing_.push_back({command_, true});
+    job_had_command_ = true;
     last_job_failed_.reset();
     command_ = -1;
     reap();
@@ -208,14 +209,13 @@ void NamedTarget::close() {
 }
 
 bool NamedTarget::end_job(std::chrono::milliseconds) {
-  const bool had_command = command_ > 0;
   bool ok = close_checked();
-  if (had_command && !last_job_failed_) {
-    // Most commands end as soon as their input does (lp, lpr, a shell writing a file): their
-    // outcome is the job's. One that takes longer is not waited for past the moment.
-    reap_until(Clock::now() + kJobEndWait, true);
-    if (last_job_failed_ == true) ok = false;
-  }
+  // The job's command, closed now or by a write that failed: most commands end as soon as their
+  // input does (lp, lpr, a shell writing a file), and their outcome is the job's. One that takes
+  // longer is not waited for past the moment.
+  if (job_had_command_ && !last_job_failed_) reap_until(Clock::now() + kJobEndWait, true);
+  if (job_had_command_ && last_job_failed_ == true) ok = false;
+  job_had_command_ = false;
   return ok;
 }
 

@@ -85,6 +85,7 @@ class NamedTarget final : public PrinterTarget {
   pid_t command_ = -1;                   // the command of the job under way, reading from fd_
   bool device_ = false;                  // fd_ is a character device
   std::vector<Command> finishing_;       // commands handed their job, still running
+  bool job_had_command_ = false;         // a command of the job under way was closed
   std::optional<bool> last_job_failed_;  // once the last job's command has ended
 };
 
