@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -51,7 +52,36 @@ std::filesystem::path documents_folder() {
   return home.empty() ? fs::path(".") : home;
 }
 
-std::unique_ptr<pc::Backend> make_backend(const Options& o, std::ostream& err) {
+// The shots folder, made when missing; false, after the message, when it cannot be made or
+// written: the run's output could not go where it was asked to.
+bool shots_folder_ready(const std::string& dir, std::ostream& err) {
+  namespace fs = std::filesystem;
+  const std::string quoted = pc::quoted(dir);
+  std::error_code ec;
+  const fs::file_status link = fs::symlink_status(dir, ec);
+  if (fs::is_symlink(link) && !fs::exists(fs::status(dir, ec))) {
+    // The kernel would only say "File exists".
+    pc::message(err, "--shots: " + quoted + " is a symbolic link to something that does not exist");
+    return false;
+  }
+  fs::create_directories(dir, ec);
+  if (!ec && !fs::is_directory(dir, ec)) ec = std::make_error_code(std::errc::not_a_directory);
+  if (ec) {
+    pc::message(err, "--shots: cannot make the folder " + quoted + ": " + ec.message());
+    return false;
+  }
+  // Found at the first shot, it would end the run half way.
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+    pc::message(err, "--shots: cannot write into the folder " + quoted + ": " +
+                         std::generic_category().message(errno));
+    return false;
+  }
+  return true;
+}
+
+// The back end, or nothing after the message, with the status to end with in `status`.
+std::unique_ptr<pc::Backend> make_backend(const Options& o, std::ostream& err, int& status) {
+  status = o.headless ? kUsageError : kInternalError;
   if (!o.headless) {
     pc::SdlOptions sdl;
     sdl.scale = o.scale;
@@ -81,24 +111,9 @@ std::unique_ptr<pc::Backend> make_backend(const Options& o, std::ostream& err) {
     }
     script = std::move(*events);
   }
-  if (!o.shots_dir.empty()) {
-    namespace fs = std::filesystem;
-    const std::string quoted = pc::quoted(o.shots_dir);
-    std::error_code ec;
-    const fs::file_status link = fs::symlink_status(o.shots_dir, ec);
-    if (fs::is_symlink(link) && !fs::exists(fs::status(o.shots_dir, ec))) {
-      // The kernel would only say "File exists".
-      pc::message(err,
-                  "--shots: " + quoted + " is a symbolic link to something that does not exist");
-      return nullptr;
-    }
-    fs::create_directories(o.shots_dir, ec);
-    if (!ec && !fs::is_directory(o.shots_dir, ec))
-      ec = std::make_error_code(std::errc::not_a_directory);
-    if (ec) {
-      pc::message(err, "--shots: cannot make the folder " + quoted + ": " + ec.message());
-      return nullptr;
-    }
+  if (!o.shots_dir.empty() && !shots_folder_ready(o.shots_dir, err)) {
+    status = kCannotCreate;
+    return nullptr;
   }
   auto headless = std::make_unique<pc::HeadlessBackend>(
       std::move(script), o.adapter.value_or(pc::AdapterType::VGA), o.shots_dir);
@@ -179,8 +194,9 @@ int run_program(const Options& o, std::ostream& out, std::ostream& err, pc::Back
   }
   std::unique_ptr<pc::Backend> own;
   if (backend == nullptr) {
-    own = make_backend(o, err);
-    if (!own) return o.headless ? kUsageError : kInternalError;
+    int status = kNormalEnd;
+    own = make_backend(o, err, status);
+    if (!own) return status;
     backend = own.get();
   }
   pc::Machine machine(*backend, machine_options(o, err));
@@ -206,6 +222,9 @@ int run_program(const Options& o, std::ostream& out, std::ostream& err, pc::Back
       return kOutputError;
     }
     return status;
+  } catch (const pc::ShotError& e) {
+    pc::message(err, e.what());
+    return kOutputError;
   } catch (const std::exception& e) {
     pc::message(err, e.what());
     return kInternalError;

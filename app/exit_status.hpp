@@ -15,6 +15,7 @@ enum ExitStatus : int {
   kBadInputLine = 65,
   kNoDictionary = 66,
   kInternalError = 70,
+  kCannotCreate = 73,  // an output folder (--shots) cannot be made or written
   kOutputError = 74,
   kConfigError = 78,  // the settings file of --config cannot be read or holds a wrong line
 };
@@ -38,8 +39,11 @@ inline constexpr ExitStatusText kExitStatusTexts[] = {
      "The word list cannot be read, or the lists shipped with the program are not installed."},
     {kInternalError, "an internal error (the window or a file failed)",
      "An internal error, such as a window that fails after it was opened."},
+    {kCannotCreate, "an output folder cannot be made",
+     "The folder of\n.B \\-\\-shots\ncannot be made or written."},
     {kOutputError, "the output cannot be written",
-     "The output cannot be written (a full disk, a closed pipe)."},
+     "The output cannot be written (a full disk, a closed pipe, a screenshot of\n"
+     ".BR \\-\\-shots )."},
     {kConfigError, "the settings file is wrong",
      "The settings file named with\n.B \\-\\-config\ncannot be read, or a line of it is wrong "
      "(see\n"

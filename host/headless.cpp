@@ -342,8 +342,7 @@ void HeadlessBackend::take_shot(Machine& machine, const std::string& name) {
     if (error || !write_png(machine.display, base + ".png", &why) ||
         !write_text_file(base + ".txt", shot.text)) {
       if (why.empty()) why = std::strerror(errno);
-      throw std::runtime_error("cannot write the shot '" + name + "' into " + shots_dir_ + ": " +
-                               why);
+      throw ShotError("cannot write the shot '" + name + "' into " + shots_dir_ + ": " + why);
     }
   }
   shots_.insert_or_assign(name, std::move(shot));
