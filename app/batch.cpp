@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/answers.hpp"
@@ -134,13 +136,16 @@ class Batch {
   // The numbers ranked, best first: by their best spelling's score, ties in the input's order,
   // those without a spelling last.
   bool write_ranked(std::ostream& out, std::ostream& err) {
-    std::stable_sort(ranked_.begin(), ranked_.end(), [](const Ranked& a, const Ranked& b) {
-      if (a.answer.scores.empty() || b.answer.scores.empty())
-        return !a.answer.scores.empty() && b.answer.scores.empty();
-      return a.answer.scores[0] < b.answer.scores[0];
-    });
-    for (const Ranked& r : ranked_) {
-      format_answer(o_, r.input, r.answer, Layout::Ranked, block_);
+    // Sorted as small keys, the score and then the place in the input, not as the answers
+    // themselves, which would be moved about many times each.
+    std::vector<std::pair<std::int64_t, std::size_t>> order(ranked_.size());
+    for (std::size_t i = 0; i < ranked_.size(); ++i) {
+      const std::vector<int>& scores = ranked_[i].answer.scores;
+      order[i] = {scores.empty() ? std::numeric_limits<std::int64_t>::max() : scores[0], i};
+    }
+    std::sort(order.begin(), order.end());
+    for (const auto& [score, i] : order) {
+      format_answer(o_, ranked_[i].input, ranked_[i].answer, Layout::Ranked, block_);
       if (block_.size() >= kBlock && !flush_block(out, err)) return false;
     }
     return true;

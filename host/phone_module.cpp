@@ -126,8 +126,11 @@ __attribute__((visibility("default"))) bool keypadspell_phone_read(const std::st
   std::string significant, national;
   util.GetNationalSignificantNumber(parsed, &significant);
   util.Format(parsed, PhoneNumberUtil::NATIONAL, &national);
-  util.Format(parsed, international ? PhoneNumberUtil::INTERNATIONAL : PhoneNumberUtil::NATIONAL,
-              &number->formatted);
+  // Each of the library's answers costs it a dozen regular expressions: none is asked twice.
+  if (international)
+    util.Format(parsed, PhoneNumberUtil::INTERNATIONAL, &number->formatted);
+  else
+    number->formatted = national;
   int area = util.GetLengthOfGeographicalAreaCode(parsed);
   if (area == 0) area = util.GetLengthOfNationalDestinationCode(parsed);
   if (area == 0) area = first_group_digits(national, significant);
