@@ -106,6 +106,15 @@ constexpr OptionRow kOptions[] = {
        o.spell = v;
        return {};
      }},
+    {"rank-numbers", 0, "FILE",
+     "print the numbers of FILE (- for standard input),\none a line, best first: each with its "
+     "best\nspelling and that spelling's score, ties in the\norder of FILE; blank lines and # "
+     "comments are\nskipped, a bad line is said on standard error",
+     [](Options& o, ParseState&, const std::string& v, const OptionRow& self) -> std::string {
+       if (v.empty()) return needs_value(self);
+       o.rank_numbers = v;
+       return {};
+     }},
     {"limit", 0, "N",
      "--spell, --to-words: at most N results (default:\n20 spellings, every word; 0 for all, as "
      "many as\n1000000 at the most)",
@@ -126,8 +135,45 @@ constexpr OptionRow kOptions[] = {
        o.keep = static_cast<int>(n);
        return {};
      }},
+    {"country", 0, "CC",
+     "--spell, --to-number, --rank-numbers: a number\ntyped without + is one of the country CC "
+     "(its\ntwo letters of ISO 3166: GB, AU, DE; default:\nNorth American), spelled and "
+     "written in its\ncountry's format, its prefix kept: 020 SWIM 0958",
+     [](Options& o, ParseState&, const std::string& v, const OptionRow&) -> std::string {
+       std::string error;
+       const std::optional<std::string> code = country_code(v, error);
+       if (!code) return error;
+       // The speller's own: North American numbers need no library.
+       o.country = north_american_country(*code) ? std::string() : *code;
+       return {};
+     }},
+    {"with-number", 0, nullptr,
+     "--spell, --rank-numbers: write each spelling with\nits number beside it, as in an "
+     "advertisement:\n1-800-FLOWERS (1-800-356-9377)",
+     [](Options& o, ParseState&, const std::string&, const OptionRow&) {
+       o.with_number = true;
+       return std::string();
+     }},
+    {"max-digits", 0, "N",
+     "--spell, --rank-numbers: only spellings that leave\nat most N digits as digits beyond the "
+     "kept ones\n(1-800-4-RENTAL leaves one: the 4)",
+     [](Options& o, ParseState&, const std::string& v, const OptionRow&) -> std::string {
+       long n = 0;
+       if (!parse_int(v, 0, static_cast<long>(kMaxSpellDigits), n))
+         return "--max-digits: " + pc::quoted(v) + " is not a number of digits from 0 to 15";
+       o.max_digits = static_cast<int>(n);
+       return {};
+     }},
+    {"toll-free", 0, nullptr,
+     "--to-number: the number of WORD after each North\nAmerican toll-free prefix (800 833 844 855 "
+     "866\n877 888); WORD is the 7 letters or digits after\nthe prefix: FLOWERS, or 1-800-FLOWERS",
+     [](Options& o, ParseState&, const std::string&, const OptionRow&) {
+       o.toll_free = true;
+       return std::string();
+     }},
     {"jobs", 0, "N",
-     "inputs from standard input: answer on N threads\n(default: one a processor; 1 for one)",
+     "inputs from standard input, --rank-numbers:\nanswer on N threads (default: one a "
+     "processor;\n1 for one)",
      [](Options& o, ParseState&, const std::string& v, const OptionRow&) -> std::string {
        long n = 0;
        if (!parse_int(v, 1, 1024, n))
@@ -135,10 +181,19 @@ constexpr OptionRow kOptions[] = {
        o.jobs = static_cast<unsigned>(n);
        return {};
      }},
-    {"format", 0, "text|json", "json: one JSON object a line per input instead of\ntext",
+    {"format", 0, "text|json|csv",
+     "json: one JSON object a line per input instead of\ntext; csv: a header row, then a row a "
+     "result\n(RFC 4180, with CRLF line ends: for spreadsheets)",
      [](Options& o, ParseState&, const std::string& v, const OptionRow&) -> std::string {
-       if (v != "json" && v != "text") return "--format: use --format=text or --format=json";
-       o.json = v == "json";
+       if (v == "text") {
+         o.format = Options::Format::Text;
+       } else if (v == "json") {
+         o.format = Options::Format::Json;
+       } else if (v == "csv") {
+         o.format = Options::Format::Csv;
+       } else {
+         return "--format: use --format=text, --format=json or --format=csv";
+       }
        return {};
      }},
     {"dictionary", 0, "FILE",
@@ -436,7 +491,7 @@ class OptionReader {
     }
     // What follows "--" is never an option.
     for (int i = optind; i < argc; ++i) positional(whole(argument(i)), nullptr, {});
-    if (stray_ && (o_.to_words || o_.to_number || o_.spell)) return *stray_;
+    if (stray_ && (o_.to_words || o_.to_number || o_.spell || o_.rank_numbers)) return *stray_;
     return {};
   }
 
@@ -509,6 +564,13 @@ std::string conflict(const Options& o, const ParseState& state) {
   if (o.headless && state.renderer_given) return "--renderer is for the window, not --headless";
   if (int{o.to_words.has_value()} + int{o.to_number.has_value()} + int{o.spell.has_value()} > 1)
     return "give one of --to-words, --to-number and --spell";
+  if (o.rank_numbers && (o.to_words || o.to_number || o.spell))
+    return "--rank-numbers spells numbers of its own: not with --to-words, --to-number or "
+           "--spell";
+  if (o.toll_free && !o.to_number) return "--toll-free goes with --to-number";
+  const bool spells = o.spell || o.rank_numbers;
+  if (o.with_number && !spells) return "--with-number goes with --spell or --rank-numbers";
+  if (o.max_digits && !spells) return "--max-digits goes with --spell or --rank-numbers";
   return {};
 }
 
@@ -523,6 +585,7 @@ ParseResult parse_options(const std::vector<std::string>& args) {
   if (std::string error = conflict(o, reader.state()); !error.empty())
     return fail(std::move(error));
   if (reader.state().keypad_given) o.spelled_keypad = o.keypad;
+  if (o.rank_numbers) o.spell = "-";
   if (o.spell) o.keypad = o.spelled_keypad;
   return ParseResult{std::move(o), {}};
 }

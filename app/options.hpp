@@ -31,6 +31,15 @@ struct Options {
   std::optional<std::string> to_number;  // --to-number=WORD, already checked
   std::optional<std::string> spell;      // --spell=NUMBER, checked later
   // The three take "-" for many inputs from standard input, one a line.
+  // --rank-numbers=FILE ("-": standard input): its numbers are a batch of --spell, whose answers
+  // are written best first, so it sets `spell` to "-" too.
+  std::optional<std::string> rank_numbers;
+  // --country=CC: the ISO 3166 code (upper case) of the country whose numbers are typed without
+  // +; empty for none, as for US, CA and the other countries of the North American plan.
+  std::string country;
+  bool toll_free = false;         // --toll-free: --to-number after each toll-free prefix
+  bool with_number = false;       // --with-number: each spelling with its number beside it
+  std::optional<int> max_digits;  // --max-digits=N: digits left beyond the kept ones, at most
   // The window and --to-words start on the classic keypad of the original; --spell on today's,
   // unless --keypad says otherwise.
   const Keypad* keypad = &ClassicKeypad;
@@ -44,10 +53,11 @@ struct Options {
   std::optional<int> keep;            // --keep=N; none: by the number's length
   // --limit=N: the spellings or words given at most, 0 for all; none: 20 spellings, every word.
   std::optional<std::size_t> limit;
-  unsigned jobs = 0;      // --jobs=N: threads for inputs from standard input; 0: all
-  bool json = false;      // --format=json
-  bool words = false;     // --words: dictionary words marked on the result pages
-  bool spelling = false;  // --spelling: the window opens on spelling mode's number field
+  unsigned jobs = 0;  // --jobs=N: threads for inputs from standard input; 0: all
+  enum class Format { Text, Json, Csv };
+  Format format = Format::Text;  // --format=text|json|csv
+  bool words = false;            // --words: dictionary words marked on the result pages
+  bool spelling = false;         // --spelling: the window opens on spelling mode's number field
 
   bool headless = false;
   std::string script_path;                 // --script=FILE (headless)

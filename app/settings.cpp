@@ -18,9 +18,9 @@ namespace fs = std::filesystem;
 
 // What a settings file may set: how the program looks, prints and spells, not what one run does.
 constexpr std::string_view kSettable[] = {
-    "keypad",  "words",  "printer",    "printer-format", "dictionary", "names",
-    "exclude", "keep",   "limit",      "jobs",           "format",     "renderer",
-    "scale",   "aspect", "fullscreen", "mute",           "memory",     "no-exclude"};
+    "keypad",     "words", "printer", "printer-format", "dictionary", "names", "exclude",
+    "keep",       "limit", "jobs",    "format",         "renderer",   "scale", "aspect",
+    "fullscreen", "mute",  "memory",  "no-exclude",     "country"};
 // Those that take no value: "yes" sets them, "no" leaves them unset.
 constexpr std::string_view kFlags[] = {"words", "names", "fullscreen", "mute", "no-exclude"};
 

@@ -356,8 +356,8 @@ TEST(CommandsDialTest, LettersPastANorthAmericanNumberAreNotDialled) {
       {"(212) GOT-JUNKS", "(212) 468-5865", "S", 10},
       {"+1 800 FLOWERS X", "+1 800 356-9377", "X"},
       {"1-800-FLOWERS", "1-800-356-9377", ""},
-      {"1-800-733-27677", "1-800-733-27677", ""},  // more digits make a longer number
-      {"+44 207 FLOWERS", "+44 207 3569377", ""},  // no North American number
+      {"1-800-733-27677", "1-800-733-27677", ""},   // more digits make a longer number
+      {"+44 207 FLOWERS", "+44 20 7356 9377", ""},  // no North American number: as GB writes it
   };
   for (const Case& c : cases) {
     const Outcome o = run({"--to-number=" + c.word});

@@ -281,7 +281,8 @@ TEST(CommandLineTest, TheParserTakesWhatUnixUsersType) {
       {{"--to-number=-"}, [](Options& o) { o.to_number = "-"; }},
       {{"--spell", "-", "--limit", "3", "--format", "json", "--words"},
        [](Options& o) {
-         o.spell = "-", o.limit = 3u, o.json = o.words = true;
+         o.spell = "-", o.limit = 3u, o.words = true;
+         o.format = Options::Format::Json;
          o.keypad = &ModernKeypad;  // --spell's own keypad unless one is named
        }},
       {{"--spell=2", "--keypad=classic", "--keep=0", "--names", "--exclude=a", "--exclude=b"},
@@ -322,7 +323,7 @@ TEST(CommandLineTest, TheParserTakesWhatUnixUsersType) {
     EXPECT_EQ(o.names, want.names) << shown;
     EXPECT_EQ(o.excluded, want.excluded) << shown;
     EXPECT_EQ(o.limit, want.limit) << shown;
-    EXPECT_EQ(o.json, want.json) << shown;
+    EXPECT_EQ(o.format, want.format) << shown;
     EXPECT_EQ(o.words, want.words) << shown;
     EXPECT_EQ(o.dictionary_path, want.dictionary_path) << shown;
     EXPECT_EQ(o.renderer, want.renderer) << shown;
@@ -351,7 +352,7 @@ TEST(CommandLineTest, ArgumentsThatAreNotUsedAreUsageErrors) {
       {{"--mute", "-xq"}, "keypadspell: unknown option '-x'; see keypadspell --help\n"},
       {{"-"}, "keypadspell: '-' is not an option; see keypadspell --help\n"},
       {{"--frobnicate=1"}, "keypadspell: unknown option '--frobnicate'; see keypadspell --help\n"},
-      {{"--to"}, "keypadspell: option '--to' is ambiguous: --to-words, --to-number\n"},
+      {{"--to"}, "keypadspell: option '--to' is ambiguous: --to-words, --to-number, --toll-free\n"},
       {{"--fullscreen=yes"}, "keypadspell: --fullscreen takes no value\n"},
       {{"--printer-format"},
        "keypadspell: --printer-format needs a value: "
@@ -405,7 +406,12 @@ TEST(CommandLineTest, HelpListsEveryOptionAndEveryStatus) {
                              "--to-number=WORD",
                              "--spell=NUMBER",
                              "--limit=N",
-                             "--format=text|json",
+                             "--format=text|json|csv",
+                             "--rank-numbers=FILE",
+                             "--country=CC",
+                             "--with-number",
+                             "--max-digits=N",
+                             "--toll-free",
                              "--dictionary=FILE",
                              "--words",
                              "--keypad=",
