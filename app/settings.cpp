@@ -1,15 +1,13 @@
 #include "app/settings.hpp"
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string_view>
 
 #include "app/options.hpp"
 #include "pc/cp437.hpp"
 #include "pc/message.hpp"
+#include "pc/user_file.hpp"
 
 namespace ks {
 namespace {
@@ -23,6 +21,9 @@ constexpr std::string_view kSettable[] = {
     "scale",   "aspect", "fullscreen", "mute",           "memory",     "no-exclude"};
 // Those that take no value: "yes" sets them, "no" leaves them unset.
 constexpr std::string_view kFlags[] = {"words", "names", "fullscreen", "mute", "no-exclude"};
+
+// A settings file holds a few dozen lines: one larger than this is not one.
+constexpr std::size_t kMaxSettingsBytes = std::size_t{256} << 10;
 
 template <class List>
 bool listed(const List& list, std::string_view name) {
@@ -115,20 +116,21 @@ std::optional<Settings> settings_arguments(const Options& command_line, std::str
     return settings;
   };
   std::error_code ec;
-  const fs::file_status status = fs::status(*chosen.path, ec);
+  (void)fs::status(*chosen.path, ec);
   // The default file is only known to be there when it can be looked at: a home that cannot be
   // read, or is no folder at all, holds no settings of ours and is worth no warning.
   if (ec && !chosen.must_exist) return settings;
-  if (ec) return unreadable(ec.message());
-  if (fs::is_directory(status)) return unreadable(std::strerror(EISDIR));
-  if (!fs::is_regular_file(status)) return unreadable("not a regular file");
-  std::ifstream file(*chosen.path);
-  if (!file) return unreadable(std::strerror(errno));
-  int number = 0;
-  for (std::string text; std::getline(file, text);) {
-    ++number;
+  const pc::UserFileKind kind{kMaxSettingsBytes};
+  pc::UserFileFailure failure;
+  const std::optional<std::string> text = pc::read_user_file(chosen.path->string(), kind, failure);
+  if (!text) return unreadable(pc::failure_in_words(failure, kind));
+  std::string_view rest = *text;
+  for (int number = 1; !rest.empty(); ++number) {
+    const std::size_t end = rest.find('\n');
+    const std::string_view text_line = rest.substr(0, end);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
     std::string why;
-    std::optional<std::string> argument = argument_of(trimmed(text), why);
+    std::optional<std::string> argument = argument_of(trimmed(text_line), why);
     if (!argument) {
       std::string line = shown;
       line.append(", line ").append(std::to_string(number)).append(": ").append(why);
@@ -141,10 +143,6 @@ std::optional<Settings> settings_arguments(const Options& command_line, std::str
       return std::nullopt;
     }
     if (!argument->empty()) settings.arguments.push_back(std::move(*argument));
-  }
-  if (file.bad()) {
-    settings.arguments.clear();
-    return unreadable("the read failed");
   }
   return settings;
 }

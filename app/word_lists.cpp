@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <span>
@@ -16,6 +17,7 @@
 #include "engine/word_list_file.hpp"
 #include "pc/cp437.hpp"
 #include "pc/message.hpp"
+#include "pc/user_file.hpp"
 
 namespace ks {
 namespace {
@@ -124,6 +126,37 @@ std::string hex_hash(std::string_view text) {
   return hex;
 }
 
+// The lists' files, read with the care a name from the user needs: only a regular file, of at
+// most kMaxListBytes.
+std::optional<WordLists> read_lists(const Dictionary::Files& files, std::string& error) {
+  const auto append = [](const std::string& path, std::string& text, std::string& why) {
+    const pc::UserFileKind kind{static_cast<std::size_t>(kMaxListBytes)};
+    pc::UserFileFailure failure;
+    if (pc::append_user_file(path, kind, text, failure)) return true;
+    using Why = pc::UserFileFailure::Why;
+    switch (failure.why) {
+      case Why::Folder:
+        why = "it is a folder";
+        break;
+      case Why::NotRegular:
+        why = "it is not a regular file";
+        break;
+      case Why::TooLarge:
+      case Why::NoEnd:
+        why = "it is " + pc::failure_in_words(failure, kind);
+        break;
+      case Why::Open:
+        why = std::strerror(failure.error);
+        break;
+      case Why::Read:
+        why = "the read failed";
+        break;
+    }
+    return false;
+  };
+  return read_word_lists(files, append, error);
+}
+
 }  // namespace
 
 std::optional<Dictionary::Files> word_list_files(const Options& o, std::string& error) {
@@ -186,7 +219,7 @@ std::optional<Dictionary> load_dictionary(const Options& o, std::ostream& err, I
                            "; it is made again");
     }
   }
-  const std::optional<WordLists> lists = read_word_lists(*files, error);
+  const std::optional<WordLists> lists = read_lists(*files, error);
   if (!lists) {
     // The message holds the path as given: shown escaped, and shortened if long.
     pc::message(err, pc::escaped_for_message(error, 300));

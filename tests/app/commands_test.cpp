@@ -1,6 +1,7 @@
 // The conversions without the screen: vanity spellings, many inputs from standard input, JSON
 // lines, and the exit statuses of each way they end.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -101,6 +102,23 @@ TEST_F(CommandsTest, AListOfOnesOwnIsIndexedOnceAndKeptInTheCache) {
   EXPECT_EQ(unwritable.err, "");
   ::unsetenv("XDG_CACHE_HOME");
   fs::remove_all(cache);
+}
+
+// What is no regular file is refused at once as a word list or a list of exclusions.
+TEST_F(CommandsTest, AListThatIsNoFileIsRefusedAtOnce) {
+  namespace fs = std::filesystem;
+  const fs::path zero = words_.string() + "-zero", fifo = words_.string() + "-fifo";
+  fs::create_symlink("/dev/zero", zero);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const fs::path& list : {zero, fifo})
+    for (const char* option : {"--dictionary=", "--exclude="}) {
+      const Outcome o = run({"--spell=228", option + list.string()});
+      EXPECT_EQ(o.status, kNoDictionary) << option << list;
+      EXPECT_EQ(o.err, "keypadspell: cannot read the word list '" + list.string() +
+                           "': it is not a regular file\n");
+    }
+  fs::remove(zero);
+  fs::remove(fifo);
 }
 
 // One number reads only a few pages of a cached index, and checks them as it reads them: damage

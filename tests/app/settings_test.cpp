@@ -198,6 +198,25 @@ TEST_F(SettingsTest, TheDefaultFileNeverKeepsTheProgramFromStarting) {
          fs::permissions(file, fs::perms::none);
        },
        true, ": Permission denied; its settings are not used"},
+      // Nothing is read of what is no file, nor waited for.
+      {"a settings file that leads to /dev/zero",
+       [](const fs::path&, const fs::path& file) {
+         fs::create_directories(file.parent_path());
+         fs::create_symlink("/dev/zero", file);
+       },
+       false, ": not a regular file; its settings are not used"},
+      {"a settings file that is a FIFO",
+       [](const fs::path&, const fs::path& file) {
+         fs::create_directories(file.parent_path());
+         ::mkfifo(file.c_str(), 0600);
+       },
+       false, ": not a regular file; its settings are not used"},
+      {"a settings file larger than any",
+       [](const fs::path&, const fs::path& file) {
+         write_settings(file);
+         fs::resize_file(file, std::uintmax_t{1} << 20);  // sparse: nothing is written
+       },
+       false, ": larger than 256 KB; its settings are not used"},
   };
   const bool root = ::geteuid() == 0;
   const std::string help = run({"--no-config", "--help"}).out;
