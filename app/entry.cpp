@@ -157,7 +157,9 @@ std::optional<Options> with_settings(const std::vector<std::string>& args, Optio
   if (!parsed.options) {
     pc::message(err, parsed.error);
     status = kUsageError;
+    return std::nullopt;
   }
+  parsed.options->named_in_settings = settings->lists;
   return std::move(parsed.options);
 }
 

@@ -303,9 +303,10 @@ std::string hex_hash(std::string_view text) {
 }
 
 // The lists' files, read with the care a name from the user needs: only a regular file, of at
-// most kMaxListBytes.
-std::optional<WordLists> read_lists(const Dictionary::Files& files, std::string& error) {
-  const auto append = [](const std::string& path, std::string& text, std::string& why) {
+// most kMaxListBytes. `failed` is the path of the one that could not be read.
+std::optional<WordLists> read_lists(const Dictionary::Files& files, std::string& failed,
+                                    std::string& error) {
+  const auto append = [&failed](const std::string& path, std::string& text, std::string& why) {
     const pc::UserFileKind kind{static_cast<std::size_t>(kMaxListBytes)};
     pc::UserFileFailure failure;
     if (pc::append_user_file(path, kind, text, failure)) return true;
@@ -328,6 +329,7 @@ std::optional<WordLists> read_lists(const Dictionary::Files& files, std::string&
         why = "the read failed";
         break;
     }
+    failed = path;
     return false;
   };
   return read_word_lists(files, append, error);
@@ -419,10 +421,15 @@ std::optional<Dictionary> load_dictionary(const Options& o, std::ostream& err, I
       pc::message(err, "warning: " + whole_path(cached) + ": " + error + "; it is made again");
     }
   }
-  const std::optional<WordLists> lists = read_lists(*files, error);
+  std::string failed;
+  const std::optional<WordLists> lists = read_lists(*files, failed, error);
   if (!lists) {
+    // A list the settings file named is told with the line that named it.
+    std::string where;
+    for (const auto& [path, line] : o.named_in_settings)
+      if (path == failed) where = line + ": ";
     // The message holds the path as given: shown escaped, and shortened if long.
-    pc::message(err, pc::escaped_for_message(error, 300));
+    pc::message(err, where + pc::escaped_for_message(error, 300));
     return std::nullopt;
   }
   std::optional<Dictionary> dictionary(std::in_place, keypad, *lists);
