@@ -72,12 +72,7 @@ int run_command(const Options& o, std::istream& in, std::ostream& out, std::ostr
     } catch (const Dictionary::IndexDamaged& damaged) {
       // Nothing was given from the damaged bytes: the index is put aside, as one found damaged on
       // loading is, and the number answered again.
-      if (use.from == IndexUse::From::Cached) {
-        pc::message(err, "warning: " + pc::escaped_for_message(use.cached_path.string()) + ": " +
-                             damaged.what() + "; it is made again");
-        use.cached = false;
-      }
-      use.shipped = false;
+      put_aside(use, damaged.what(), err);
       dictionary = load_dictionary(o, err, use);
       if (!dictionary) return kNoDictionary;
     }

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -26,30 +25,52 @@
 #include "host/window_loader.hpp"
 #include "pc/cp437.hpp"
 #include "pc/message.hpp"
+#include "pc/user_file.hpp"
 
 namespace ks {
 namespace {
 
+// user-dirs.dirs holds a line a folder: a few hundred bytes.
+constexpr std::size_t kMaxUserDirsBytes = std::size_t{64} << 10;
+
 // The documents folder, as xdg-user-dir DOCUMENTS gives it (from user-dirs.dirs), where it
-// exists; else the home folder; else the current one.
-std::filesystem::path documents_folder() {
+// exists; else the home folder; else the current one. A user-dirs.dirs that is there but cannot
+// be read (a folder, a device, a FIFO, too large) is said on `err`.
+std::filesystem::path documents_folder(std::ostream& err) {
   namespace fs = std::filesystem;
   const char* home_env = std::getenv("HOME");
   const fs::path home = home_env != nullptr && *home_env == '/' ? fs::path(home_env) : fs::path();
+  const fs::path fallback = home.empty() ? fs::path(".") : home;
   const char* config_env = std::getenv("XDG_CONFIG_HOME");
   const fs::path config =
       config_env != nullptr && *config_env == '/' ? fs::path(config_env) : home / ".config";
-  std::ifstream dirs(config / "user-dirs.dirs");
-  for (std::string line; std::getline(dirs, line);) {
+  const fs::path file = config / "user-dirs.dirs";
+  const pc::UserFileKind kind{kMaxUserDirsBytes};
+  pc::UserFileFailure failure;
+  const std::optional<std::string> text = pc::read_user_file(file.string(), kind, failure);
+  if (!text) {
+    // Without the file, or a folder to hold it, the desktop names no documents folder.
+    const bool missing = failure.why == pc::UserFileFailure::Why::Open &&
+                         (failure.error == ENOENT || failure.error == ENOTDIR);
+    if (!missing)
+      pc::message(err, "warning: " + pc::escaped_for_message(file.string(), 200) + ": " +
+                           pc::failure_in_words(failure, kind) +
+                           "; the documents folder is not known, reports go to " +
+                           pc::escaped_for_message(fallback.string(), 200));
+    return fallback;
+  }
+  for (std::string_view rest = *text; !rest.empty();) {
+    const std::string_view line = rest.substr(0, rest.find('\n'));
+    rest.remove_prefix(std::min(rest.size(), line.size() + 1));
     // XDG_DOCUMENTS_DIR="$HOME/Documents"
     constexpr std::string_view kKey = "XDG_DOCUMENTS_DIR=\"";
     if (!line.starts_with(kKey) || !line.ends_with('"')) continue;
-    std::string value = line.substr(kKey.size(), line.size() - kKey.size() - 1);
+    std::string value(line.substr(kKey.size(), line.size() - kKey.size() - 1));
     if (value.starts_with("$HOME")) value = home.string() + value.substr(5);
     std::error_code ec;
     if (value.starts_with('/') && fs::is_directory(value, ec)) return value;
   }
-  return home.empty() ? fs::path(".") : home;
+  return fallback;
 }
 
 // The shots folder, made when missing; false, after the message, when it cannot be made or
@@ -150,7 +171,9 @@ std::optional<Options> with_settings(const std::vector<std::string>& args, Optio
   if (!parsed.options) {
     pc::message(err, parsed.error);
     status = kUsageError;
+    return std::nullopt;
   }
+  parsed.options->named_in_settings = settings->lists;
   return std::move(parsed.options);
 }
 
@@ -162,7 +185,7 @@ pc::MachineOptions machine_options(const Options& o, std::ostream& err) {
   // From the menu entry, with no printer set, a report goes where a user looks for it: a PDF in
   // the documents folder, each one a new file.
   const std::string printer = o.desktop && !o.printer_given
-                                  ? (documents_folder() / "keypadspell-report.pdf").string()
+                                  ? (documents_folder(err) / "keypadspell-report.pdf").string()
                                   : o.printer_target;
   const pc::PrintoutFormat format =
       o.desktop && !o.printer_given ? pc::PrintoutFormat::Pdf

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,7 +54,16 @@ struct OptionRow {
   const char* value;  // what the value is called in messages and help; nullptr: no value
   const char* help;   // lines of the help text, "\n" between them
   Handler handle;
+  // A flag that the settings file may set: the option sets it, and --no-NAME, made from this
+  // row, unsets it again, so that the command line wins over the settings either way.
+  bool Options::*flag = nullptr;
 };
+
+// The handler of a row with a flag.
+std::string set_flag(Options& o, ParseState&, const std::string&, const OptionRow& self) {
+  o.*self.flag = true;
+  return {};
+}
 
 std::string needs_value(const OptionRow& self) {
   return std::string("--") + self.name + " needs a value: --" + self.name + "=" + self.value;
@@ -206,10 +217,7 @@ constexpr OptionRow kOptions[] = {
      }},
     {"names", 0, nullptr,
      "also SCOWL's proper names as a list of their own;\nthe shipped words hold them already",
-     [](Options& o, ParseState&, const std::string&, const OptionRow&) {
-       o.names = true;
-       return std::string();
-     }},
+     set_flag, &Options::names},
     {"exclude", 0, "FILE",
      "never offer the words of FILE, one a line, beside\nthe offensive words shipped (may be "
      "given again)",
@@ -218,18 +226,12 @@ constexpr OptionRow kOptions[] = {
        o.excluded.push_back(v);
        return {};
      }},
-    {"no-exclude", 0, nullptr, "offer the offensive words shipped too",
-     [](Options& o, ParseState&, const std::string&, const OptionRow&) {
-       o.no_exclude = true;
-       return std::string();
-     }},
+    {"no-exclude", 0, nullptr, "offer the offensive words shipped too", set_flag,
+     &Options::no_exclude},
     {"words", 0, nullptr,
      "window: mark the results that read as common\nwords (F6 jumps to the next page that "
      "holds\none) and offer SPELLING MODE, the spellings of\n--spell for any number",
-     [](Options& o, ParseState&, const std::string&, const OptionRow&) {
-       o.words = true;
-       return std::string();
-     }},
+     set_flag, &Options::words},
     {"spelling", 0, nullptr,
      "window: open on SPELLING MODE's number field (with\nthe marks of --words, which it "
      "implies)",
@@ -278,16 +280,9 @@ constexpr OptionRow kOptions[] = {
        state.renderer_given = true;
        return {};
      }},
-    {"fullscreen", 0, nullptr, "window: start full screen (Alt+Enter switches)",
-     [](Options& o, ParseState&, const std::string&, const OptionRow&) {
-       o.fullscreen = true;
-       return std::string();
-     }},
-    {"mute", 0, nullptr, "no click sound",
-     [](Options& o, ParseState&, const std::string&, const OptionRow&) {
-       o.mute = true;
-       return std::string();
-     }},
+    {"fullscreen", 0, nullptr, "window: start full screen (Alt+Enter switches)", set_flag,
+     &Options::fullscreen},
+    {"mute", 0, nullptr, "no click sound", set_flag, &Options::mute},
     {"printer", 0, kPrinterTargets,
      "where printed reports go: a file (appended;\ndefault keypadspell.prn), a device such as\n"
      "/dev/lp0, or '|COMMAND'",
@@ -371,8 +366,10 @@ constexpr OptionRow kOptions[] = {
      }},
 };
 
-// The value getopt_long gives back for a row: its letter, else a code past every character.
+// The value getopt_long gives back for a row: its letter, else a code past every character; for
+// a row's --no- form, a code past those of the rows.
 constexpr int kFirstLongCode = 256;
+constexpr int kFirstNegativeCode = kFirstLongCode + static_cast<int>(std::size(kOptions));
 int code_of(std::size_t row) {
   return kOptions[row].letter != 0 ? kOptions[row].letter : kFirstLongCode + static_cast<int>(row);
 }
@@ -381,6 +378,29 @@ const OptionRow* option_of_code(int code) {
   for (std::size_t row = 0; row < std::size(kOptions); ++row)
     if (code_of(row) == code) return &kOptions[row];
   return nullptr;
+}
+
+// The row whose --no- form has this code, or nullptr.
+const OptionRow* negated_by_code(int code) {
+  const int row = code - kFirstNegativeCode;
+  if (row < 0 || row >= static_cast<int>(std::size(kOptions))) return nullptr;
+  return kOptions[row].flag != nullptr ? &kOptions[row] : nullptr;
+}
+
+// The --no- forms' names, in the order of the rows.
+std::vector<std::string> negative_names() {
+  std::vector<std::string> names;
+  for (const OptionRow& entry : kOptions)
+    if (entry.flag != nullptr) names.push_back(std::string("no-") + entry.name);
+  return names;
+}
+
+// Every long name getopt_long knows, in the order of its table: the rows', then their --no- forms.
+std::vector<std::string> long_names() {
+  std::vector<std::string> names;
+  for (const OptionRow& entry : kOptions) names.emplace_back(entry.name);
+  for (std::string& name : negative_names()) names.push_back(std::move(name));
+  return names;
 }
 
 std::string unknown_long(std::string_view name) {
@@ -395,6 +415,8 @@ std::string refusal(std::string_view arg, int optopt_code) {
     if (arg.starts_with("--") || entry->letter == 0)
       return std::string("--") + entry->name + " takes no value";
   }
+  if (const OptionRow* entry = negated_by_code(optopt_code); entry != nullptr)
+    return std::string("--no-") + entry->name + " takes no value";
   if (!arg.starts_with("--")) {
     const char letter = optopt_code != 0 ? static_cast<char>(optopt_code) : '?';
     return "unknown option " + pc::quoted(std::string("-") + letter) + "; see keypadspell --help";
@@ -403,9 +425,9 @@ std::string refusal(std::string_view arg, int optopt_code) {
   name = name.substr(0, name.find('='));
   std::string matches;
   int count = 0;
-  for (const OptionRow& entry : kOptions) {
-    if (std::string_view(entry.name).starts_with(name)) {
-      matches += std::string(count == 0 ? "" : ", ") + "--" + entry.name;
+  for (const std::string& known : long_names()) {
+    if (known.starts_with(name)) {
+      matches += std::string(count == 0 ? "" : ", ") + "--" + known;
       ++count;
     }
   }
@@ -433,12 +455,15 @@ std::string nul_in_a_name(const std::vector<std::string>& args) {
 // The rows as getopt_long takes them: its table of long options and its string of short ones.
 struct GetoptTable {
   std::vector<option> longs;
+  std::vector<std::string> negative_names;  // what the --no- forms of `longs` point into
   // "-": other arguments come back in order as code 1, each where it stands among the options;
   // ":": a missing value is told apart from an unknown entry.
   std::string letters = "-:";
 };
 GetoptTable getopt_table() {
   GetoptTable t;
+  t.negative_names = negative_names();
+  std::size_t negative = 0;
   for (std::size_t row = 0; row < std::size(kOptions); ++row) {
     const OptionRow& entry = kOptions[row];
     t.longs.push_back(
@@ -448,6 +473,10 @@ GetoptTable getopt_table() {
       if (entry.value) t.letters += ':';
     }
   }
+  for (std::size_t row = 0; row < std::size(kOptions); ++row)
+    if (kOptions[row].flag != nullptr)
+      t.longs.push_back({t.negative_names[negative++].c_str(), no_argument, nullptr,
+                         kFirstNegativeCode + static_cast<int>(row)});
   t.longs.push_back({nullptr, 0, nullptr, 0});
   return t;
 }
@@ -462,6 +491,12 @@ class OptionReader {
     copies_.insert(copies_.end(), args.begin(), args.end());
     for (std::string& a : copies_) argv_.push_back(a.data());
     argv_.push_back(nullptr);
+    // By where each copy begins, so that whole() finds one at once however many there are (a
+    // settings file's arguments among them).
+    for (std::size_t i = 0; i < copies_.size(); ++i) by_address_.push_back(i);
+    std::sort(by_address_.begin(), by_address_.end(), [this](std::size_t a, std::size_t b) {
+      return std::less<const char*>()(copies_[a].data(), copies_[b].data());
+    });
   }
 
   // The options of every argument; the message of the first that is refused, or empty.
@@ -504,9 +539,15 @@ class OptionReader {
   // The whole of the argument that `p` points into, from `p` on: values keep every byte, a NUL
   // included, as the caller gave them.
   std::string whole(const char* p) const {
-    for (const std::string& a : copies_)
-      if (p >= a.data() && p <= a.data() + a.size())
-        return a.substr(static_cast<std::size_t>(p - a.data()));
+    const std::less<const char*> before;
+    // The last copy that begins at or before p.
+    auto it = std::upper_bound(
+        by_address_.begin(), by_address_.end(), p,
+        [&](const char* q, std::size_t i) { return before(q, copies_[i].data()); });
+    if (it != by_address_.begin()) {
+      const std::string& a = copies_[*std::prev(it)];
+      if (!before(a.data() + a.size(), p)) return a.substr(static_cast<std::size_t>(p - a.data()));
+    }
     return p;
   }
 
@@ -527,6 +568,12 @@ class OptionReader {
   }
 
   std::string take_option(int code) {
+    if (const OptionRow* negated = negated_by_code(code); negated != nullptr) {
+      o_.*negated->flag = false;
+      conversion_ = nullptr;
+      converted_.clear();
+      return {};
+    }
     const OptionRow* entry = option_of_code(code);
     if (entry == nullptr) return "unknown option; see keypadspell --help";
     std::string error = entry->handle(o_, state_, optarg != nullptr ? whole(optarg) : "", *entry);
@@ -548,6 +595,7 @@ class OptionReader {
   }
 
   std::vector<std::string> copies_;
+  std::vector<std::size_t> by_address_;  // indexes of copies_, by where each one's bytes begin
   std::vector<char*> argv_;
   Options o_;
   ParseState state_;
@@ -572,6 +620,32 @@ std::string conflict(const Options& o, const ParseState& state) {
   if (o.with_number && !spells) return "--with-number goes with --spell or --rank-numbers";
   if (o.max_digits && !spells) return "--max-digits goes with --spell or --rank-numbers";
   return {};
+}
+
+// A sentence filled to lines of at most 80 columns, each ended; a \x01 is a space that never
+// breaks the line.
+std::string filled(const std::string& sentence) {
+  std::string text;
+  std::size_t line = 0;
+  for (std::size_t start = 0; start < sentence.size();) {
+    std::size_t end = sentence.find(' ', start);
+    if (end == std::string::npos) end = sentence.size();
+    const std::size_t length = end - start;
+    if (line > 0 && line + 1 + length > 80) {
+      text += '\n';
+      line = 0;
+    } else if (line > 0) {
+      text += ' ';
+      ++line;
+    }
+    std::string word = sentence.substr(start, length);
+    std::replace(word.begin(), word.end(), '\x01', ' ');
+    text += word;
+    line += length;
+    start = end + 1;
+  }
+  text += '\n';
+  return text;
 }
 
 }  // namespace
@@ -618,8 +692,14 @@ std::string usage_text() {
   }
   text +=
       "\n"
-      "Values may also follow as the next argument (--keypad modern); \"--\" ends the options.\n"
-      "\n";
+      "Values may also follow as the next argument (--keypad modern); \"--\" ends the options.\n";
+  // "--no-words, ... and --no-mute undo ...": the rows with a flag.
+  const std::vector<std::string> negatives = negative_names();
+  std::string undo;
+  for (std::size_t i = 0; i < negatives.size(); ++i)
+    undo += (i == 0 ? "" : i + 1 == negatives.size() ? " and " : ", ") + ("--" + negatives[i]);
+  undo += " undo the option of the same name, as a settings file may give it.";
+  text += filled(undo) + "\n";
   // "Exit status: 0 normal end, 1 ...", filled to lines of at most 80 columns.
   std::string sentence = "Exit status:";
   for (const ExitStatusText& s : kExitStatusTexts) {
@@ -628,25 +708,7 @@ std::string usage_text() {
     sentence += s.help;
     sentence += &s == &kExitStatusTexts[std::size(kExitStatusTexts) - 1] ? "." : ",";
   }
-  std::size_t line = 0;
-  for (std::size_t start = 0; start < sentence.size();) {
-    std::size_t end = sentence.find(' ', start);
-    if (end == std::string::npos) end = sentence.size();
-    const std::size_t length = end - start;
-    if (line > 0 && line + 1 + length > 80) {
-      text += '\n';
-      line = 0;
-    } else if (line > 0) {
-      text += ' ';
-      ++line;
-    }
-    std::string word = sentence.substr(start, length);
-    std::replace(word.begin(), word.end(), '\x01', ' ');
-    text += word;
-    line += length;
-    start = end + 1;
-  }
-  text += '\n';
+  text += filled(sentence);
   return text;
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/keypad.hpp"
@@ -79,6 +80,9 @@ struct Options {
   // --config=FILE: the settings file read instead of the default one; --no-config: none.
   std::optional<std::string> config_path;
   bool no_config = false;
+  // The word lists the settings file named, each with where ("FILE, line N"), so that one that
+  // cannot be read is told with the line that named it.
+  std::vector<std::pair<std::string, std::string>> named_in_settings;
 
   // The argument that is not an option: only ever the keyword, TALLPINE.
   std::optional<std::string> keyword;

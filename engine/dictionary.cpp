@@ -353,7 +353,7 @@ const Dictionary::JointEntry* Dictionary::entry(WordId first, WordId second) con
 
 std::optional<Dictionary> Dictionary::load(const Keypad& keypad, const Files& files,
                                            std::string& error) {
-  const std::optional<WordLists> lists = read_word_lists(files, error);
+  const std::optional<WordLists> lists = read_word_lists(files, append_list_file, error);
   if (!lists) return std::nullopt;
   return Dictionary(keypad, *lists);
 }

@@ -255,6 +255,10 @@ TEST(CommandLineTest, TheParserTakesWhatUnixUsersType) {
       {{"TALLPINE"}, [](Options& o) { o.keyword = "TALLPINE"; }},
       {{"--mute", "TALLPINE", "--fullscreen"},
        [](Options& o) { o.mute = o.fullscreen = true, o.keyword = "TALLPINE"; }},
+      // A flag's --no- form undoes it, the last of them winning.
+      {{"--mute", "--no-mute", "--no-fullscreen", "--fullscreen", "--words", "--no-words",
+        "--names", "--no-names", "--no-exclude", "--no-no-exclude"},
+       [](Options& o) { o.fullscreen = true; }},
       {{"--", "TALLPINE"}, [](Options& o) { o.keyword = "TALLPINE"; }},
       {{"--spell=2", "TALLPINE"},
        [](Options& o) { o.spell = "2", o.keyword = "TALLPINE", o.keypad = &ModernKeypad; }},
@@ -325,6 +329,7 @@ TEST(CommandLineTest, TheParserTakesWhatUnixUsersType) {
     EXPECT_EQ(o.limit, want.limit) << shown;
     EXPECT_EQ(o.format, want.format) << shown;
     EXPECT_EQ(o.words, want.words) << shown;
+    EXPECT_EQ(o.no_exclude, want.no_exclude) << shown;
     EXPECT_EQ(o.dictionary_path, want.dictionary_path) << shown;
     EXPECT_EQ(o.renderer, want.renderer) << shown;
     EXPECT_EQ(o.config_path, want.config_path) << shown;
@@ -354,6 +359,7 @@ TEST(CommandLineTest, ArgumentsThatAreNotUsedAreUsageErrors) {
       {{"--frobnicate=1"}, "keypadspell: unknown option '--frobnicate'; see keypadspell --help\n"},
       {{"--to"}, "keypadspell: option '--to' is ambiguous: --to-words, --to-number, --toll-free\n"},
       {{"--fullscreen=yes"}, "keypadspell: --fullscreen takes no value\n"},
+      {{"--no-mute=yes"}, "keypadspell: --no-mute takes no value\n"},
       {{"--printer-format"},
        "keypadspell: --printer-format needs a value: "
        "--printer-format=raw|text|pdf\n"},
@@ -420,6 +426,9 @@ TEST(CommandLineTest, HelpListsEveryOptionAndEveryStatus) {
                              "--renderer=auto|software|accelerated",
                              "--fullscreen",
                              "--mute",
+                             "--no-mute",
+                             "--no-words",
+                             "--no-no-exclude",
                              "--printer=",
                              "--printer-format=raw|text|pdf",
                              "--memory=KB",
