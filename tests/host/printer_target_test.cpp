@@ -155,12 +155,13 @@ TEST_F(PrinterTarget, EveryCommandsOutcomeIsToldAndNothingWaitsLongForOne) {
        {"keypadspell: cannot write to the printer |exit 3: Broken pipe\n",
         "keypadspell: the print command 'exit 3' ended with status 3\n"},
        false},
-      {"|kill -TERM $$",
+      {"|cat >/dev/null; kill -TERM $$",
        &report,
        true,
        false,
        true,
-       {"keypadspell: the print command 'kill -TERM $$' was ended by signal 15 (Terminated)\n"},
+       {"keypadspell: the print command 'cat >/dev/null; kill -TERM $$' was ended by signal 15 "
+        "(Terminated)\n"},
        false},
       // Still running when the printer goes: named, and left to finish.
       {"|exec sleep 30 >/dev/null 2>&1",
