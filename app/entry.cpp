@@ -1,7 +1,5 @@
 #include "app/entry.hpp"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -11,11 +9,10 @@
 #include <optional>
 #include <string_view>
 
-#include "app/commands.hpp"
+#include "app/command_line.hpp"
 #include "app/desktop.hpp"
 #include "app/options.hpp"
 #include "app/program.hpp"
-#include "app/settings.hpp"
 #include "app/word_lists.hpp"
 #include "engine/engine.hpp"
 #include "host/headless.hpp"
@@ -142,41 +139,6 @@ std::unique_ptr<pc::Backend> make_backend(const Options& o, std::ostream& err, i
   return headless;
 }
 
-// Writes `text` to standard output. What cannot be written (a full disk, a closed pipe) is an
-// error, not a normal end.
-int said(std::ostream& out, std::ostream& err, std::string_view text) {
-  out << text;
-  out.flush();
-  if (out) return kNormalEnd;
-  pc::message(err, "cannot write the output");
-  return kOutputError;
-}
-
-// The options of the settings file and then those of the command line, so that the command
-// line's win; nullopt after the message when either is refused, with the status to end with.
-std::optional<Options> with_settings(const std::vector<std::string>& args, Options command_line,
-                                     std::ostream& err, int& status) {
-  std::string error;
-  const std::optional<Settings> settings = settings_arguments(command_line, error);
-  if (!settings) {
-    pc::message(err, error);
-    status = kConfigError;
-    return std::nullopt;
-  }
-  for (const std::string& warning : settings->warnings) pc::message(err, "warning: " + warning);
-  if (settings->arguments.empty()) return command_line;
-  std::vector<std::string> all = settings->arguments;
-  all.insert(all.end(), args.begin(), args.end());
-  ParseResult parsed = parse_options(all);
-  if (!parsed.options) {
-    pc::message(err, parsed.error);
-    status = kUsageError;
-    return std::nullopt;
-  }
-  parsed.options->named_in_settings = settings->lists;
-  return std::move(parsed.options);
-}
-
 // What the machine is built with: the printer target the options name (or, from the menu entry,
 // the documents folder) and the sound.
 pc::MachineOptions machine_options(const Options& o, std::ostream& err) {
@@ -258,30 +220,11 @@ int run_program(const Options& o, std::ostream& out, std::ostream& err, pc::Back
 
 int program_entry(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                   std::ostream& err, pc::Backend* backend) {
-  // The command line alone first: it says which settings file to read, if any.
-  ParseResult parsed = parse_options(args);
-  if (!parsed.options) {
-    pc::message(err, parsed.error);
-    return kUsageError;
-  }
-  // Neither needs a setting, and both are what a user whose settings fail reaches for.
-  if (parsed.options->help) return said(out, err, usage_text());
-  if (parsed.options->version)
-    return said(out, err,
-                std::string(ExitMessages[0].substr(0, ExitMessages[0].find('\n'))) + '\n');
-  int status = kNormalEnd;
-  const std::optional<Options> options =
-      with_settings(args, std::move(*parsed.options), err, status);
-  if (!options) return status;
-  const Options& o = *options;
-  if (o.to_words || o.to_number || o.spell) {
-    // Reading standard input need not flush standard output first: the answers go out in
-    // blocks, line by line only to a terminal.
-    const bool terminal = &out == &std::cout && ::isatty(STDOUT_FILENO) == 1;
-    if (&in == &std::cin) std::cin.tie(nullptr);
-    return run_command(o, in, out, err, terminal);
-  }
-  return run_program(o, out, err, backend);
+  const CommandLine line = read_command_line(args, out, err);
+  if (line.status) return *line.status;
+  if (asks_for_conversion(line.options)) return run_conversion(line, in, out, err);
+  for (const std::string& warning : line.warnings) pc::message(err, "warning: " + warning);
+  return run_program(line.options, out, err, backend);
 }
 
 int program_entry(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,

@@ -31,6 +31,9 @@ namespace {
 #ifndef KEYPADSPELL_WORD_DIR_FROM_BINDIR
 #define KEYPADSPELL_WORD_DIR_FROM_BINDIR "../share/keypadspell"
 #endif
+#ifndef KEYPADSPELL_WORD_DIR_FROM_LIBDIR  // the whole program's folder, once installed
+#define KEYPADSPELL_WORD_DIR_FROM_LIBDIR "../../share/keypadspell"
+#endif
 #ifndef KEYPADSPELL_WORD_DIR
 #define KEYPADSPELL_WORD_DIR "/usr/local/share/keypadspell"
 #endif
@@ -40,8 +43,13 @@ std::vector<std::filesystem::path> word_dirs() {
   std::vector<fs::path> dirs;
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec)
-    dirs.push_back((exe.parent_path() / KEYPADSPELL_WORD_DIR_FROM_BINDIR).lexically_normal());
+  if (!ec) {
+    // The whole program is installed in the folder of the program's libraries, lib/.../keypadspell.
+    const bool in_libdir = exe.parent_path().filename() == "keypadspell";
+    dirs.push_back((exe.parent_path() / (in_libdir ? KEYPADSPELL_WORD_DIR_FROM_LIBDIR
+                                                   : KEYPADSPELL_WORD_DIR_FROM_BINDIR))
+                       .lexically_normal());
+  }
   const char* home = std::getenv("XDG_DATA_HOME");
   if (home != nullptr && *home == '/') {
     dirs.push_back(fs::path(home) / "keypadspell");

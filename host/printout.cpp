@@ -35,13 +35,6 @@ bool is_command(std::string_view target) {
 
 }  // namespace
 
-std::optional<PrintoutFormat> printout_format_named(std::string_view name) {
-  if (name == "raw") return PrintoutFormat::Raw;
-  if (name == "text") return PrintoutFormat::Text;
-  if (name == "pdf") return PrintoutFormat::Pdf;
-  return std::nullopt;
-}
-
 PrintoutFormat printout_format_for(std::string_view target, std::optional<PrintoutFormat> asked) {
   if (asked) return *asked;
   if (is_command(target)) return PrintoutFormat::Raw;

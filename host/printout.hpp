@@ -22,8 +22,14 @@ namespace pc {
 
 enum class PrintoutFormat : std::uint8_t { Raw, Text, Pdf };
 
-// "raw", "text" or "pdf".
-std::optional<PrintoutFormat> printout_format_named(std::string_view name);
+// "raw", "text" or "pdf". Here, so that the command line's options, which the command-line program
+// links without the printouts, can read it.
+inline std::optional<PrintoutFormat> printout_format_named(std::string_view name) {
+  if (name == "raw") return PrintoutFormat::Raw;
+  if (name == "text") return PrintoutFormat::Text;
+  if (name == "pdf") return PrintoutFormat::Pdf;
+  return std::nullopt;
+}
 
 // The format of a target: the one asked for, else text for a file whose name ends in ".txt", PDF
 // for ".pdf" (in any case), raw for any other file, a device or a command.
