@@ -393,15 +393,18 @@ std::optional<Dictionary> load_dictionary(const Options& o, std::ostream& err, I
     return std::nullopt;
   }
   const Keypad& keypad = *o.keypad;
-  // The lists shipped, as they are: the index the build made of them, beside them.
+  // The lists shipped, as they are: the index the build made of them, beside them. The build
+  // read it back whole; one number checks only its structure and the words it reads.
   if (use.shipped && o.dictionary_path.empty() && !o.names && !o.no_exclude && o.excluded.empty()) {
     const std::filesystem::path index = std::filesystem::path(files->words.front()).parent_path() /
                                         ("index-" + std::string(keypad.name));
+    const Dictionary::Check check =
+        use.check == Dictionary::Check::AsRead ? Dictionary::Check::Structure : use.check;
     int open_error = 0;
-    if (const auto mapped = map_file(index, use.check, error, open_error)) {
+    if (const auto mapped = map_file(index, check, error, open_error)) {
       if (auto d = Dictionary::from_index(keypad, mapped->bytes, mapped->keep,
                                           Dictionary::index_source(keypad, *files, false), error,
-                                          use.check)) {
+                                          check)) {
         use.from = IndexUse::From::Shipped;
         use.shipped_path = index;
         return d;

@@ -27,8 +27,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <unordered_map>
@@ -442,7 +444,8 @@ void write_lines(const fs::path& path, const std::set<std::string>& lines) {
   if (!file) throw std::runtime_error("cannot write " + path.string());
 }
 
-// The index of each keypad, which the program maps instead of reading the lists.
+// The index of each keypad, which the program maps instead of reading the lists, read back and
+// checked whole.
 void write_indexes(const fs::path& out, const ks::Dictionary::Model& model) {
   const ks::Dictionary::Files files{
       {(out / "words").string()}, {(out / "pairs").string()}, {(out / "exclude").string()}};
@@ -451,9 +454,20 @@ void write_indexes(const fs::path& out, const ks::Dictionary::Model& model) {
     auto dictionary = ks::Dictionary::load(*keypad, files, error);
     if (!dictionary) throw std::runtime_error(error);
     dictionary->apply(model);
-    std::ofstream index(out / ("index-" + std::string(keypad->name)), std::ios::binary);
-    index << dictionary->to_index(ks::Dictionary::index_source(*keypad, files, false));
+    const fs::path path = out / ("index-" + std::string(keypad->name));
+    const std::string source = ks::Dictionary::index_source(*keypad, files, false);
+    std::ofstream index(path, std::ios::binary);
+    index << dictionary->to_index(source);
+    index.close();
     if (!index) throw std::runtime_error("cannot write the index to " + out.string());
+    // Here, once: the program checks only the structure of the index it ships and the words one
+    // number reads.
+    std::ifstream written(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(written)),
+                            std::istreambuf_iterator<char>());
+    if (!ks::Dictionary::from_index(*keypad, std::as_bytes(std::span(bytes)), nullptr, source,
+                                    error, ks::Dictionary::Check::Whole))
+      throw std::runtime_error(path.string() + ": " + error);
   }
 }
 

@@ -373,10 +373,15 @@ std::span<const Dictionary::Word> Dictionary::dialling(std::string_view digits) 
       std::partition_point(begin, end, [key](const Word& w) { return w.digits < key; });
   auto last = first;
   while (last != end && last->digits == key) ++last;
-  if (unchecked_ != nullptr)
+  if (check_words_)
     for (auto w = first; w != last; ++w) {
       if (!fits(*w)) throw IndexDamaged("the index is damaged (a word)");
       check(letters_.data() + w->offset, w->length);
+      const std::string_view l = letters(*w);
+      if (l.size() != digits.size() ||
+          !std::equal(l.begin(), l.end(), digits.begin(),
+                      [this](char c, char d) { return keypad_->number_of(c) == d; }))
+        throw IndexDamaged("the index is damaged (a word)");
     }
   return {first, last};
 }

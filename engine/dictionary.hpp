@@ -177,8 +177,12 @@ class Dictionary {
   // once. AsRead: the header, the source and the buckets at once, and each stretch of the rest
   // (a few kilobytes) the first time a look-up reads it, so that a process that spells one number
   // reads a few pages of the index rather than all of it; a look-up that reads damaged bytes
-  // throws IndexDamaged before it gives anything from them.
-  enum class Check : std::uint8_t { Whole, AsRead };
+  // throws IndexDamaged before it gives anything from them. Structure: as AsRead, but of the
+  // rest only that each word a look-up finds has its letters within the index and dialling its
+  // digits, without reading the stretches around it: for an index that was checked whole where it
+  // was made (the build reads the shipped ones back whole): the sums of the pages one number
+  // reads are nearly half the instructions of a process that spells it.
+  enum class Check : std::uint8_t { Whole, AsRead, Structure };
   // A dictionary over index bytes that `keep` holds (a mapped file, say) for as long as the
   // dictionary or a copy lives; nullopt with `error` saying why when they are damaged, or were
   // made for another keypad or from another source.
@@ -274,8 +278,9 @@ class Dictionary {
   // whole, so that a word's followers are found at once rather than among millions of joints.
   std::vector<std::uint32_t> joint_starts_;
   bool modelled_ = false;
-  WordId reading_[2] = {};  // TO and FOR, their ids and one, 0 for none
-  void find_readings();     // of a dictionary with a model
+  bool check_words_ = false;  // each word a look-up finds is checked (AsRead, Structure)
+  WordId reading_[2] = {};    // TO and FOR, their ids and one, 0 for none
+  void find_readings();       // of a dictionary with a model
 };
 
 inline Dictionary::Joined Dictionary::joined(const Followers& first, WordId second) const {

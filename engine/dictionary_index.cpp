@@ -266,10 +266,12 @@ std::optional<Dictionary> Dictionary::from_index(const Keypad& keypad,
   Dictionary d(keypad);
   file.look_into(d);
   if (const char* why = IndexFile::damage(d, check)) return damaged(why);
-  if (check == Check::Whole)
+  if (check == Check::Whole) {
     d.mark_joined();
-  else
-    d.unchecked_ = stretches;
+  } else {
+    if (check == Check::AsRead) d.unchecked_ = stretches;
+    d.check_words_ = true;
+  }
   try {
     d.find_readings();
   } catch (const IndexDamaged&) {

@@ -206,7 +206,7 @@ TEST(ShippedIndexTest, AnIndexThatCannotBeUsedIsOneWarningNamingIt) {
   for (const char* list : {"words", "names", "pairs", "exclude"})
     fs::create_symlink(built / list, dir / list);
   // The classic keypad's index swapped for the modern one's; the modern one's damaged where
-  // HAIRCUT is, far from what loading reads.
+  // HAIRCUT is, far from what loading reads: a word whose letters no longer dial its digits.
   fs::create_symlink(built / "index-modern", dir / "index-classic");
   fs::copy_file(built / "index-modern", dir / "index-modern");
   {
@@ -230,7 +230,7 @@ TEST(ShippedIndexTest, AnIndexThatCannotBeUsedIsOneWarningNamingIt) {
   const Outcome damaged = run({"--spell=4247288", "--limit=1"});
   EXPECT_EQ(damaged.out, "HAIRCUT\n");
   EXPECT_EQ(damaged.err, "keypadspell: warning: the shipped index " +
-                             (dir / "index-modern").string() + " is damaged (its checksum)" + tail);
+                             (dir / "index-modern").string() + " is damaged (a word)" + tail);
   fs::remove(dir / "index-modern");
   const Outcome missing = run({"--spell=4247288", "--limit=1"});
   EXPECT_EQ(missing.out, "HAIRCUT\n");
