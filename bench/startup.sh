@@ -21,16 +21,21 @@ done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The programs as installed, each a file written in one piece: the linker's own output, written
+# in pieces, starts measurably slower from the page cache than the same bytes copied.
+mkdir -p "$work/bin" "$work/share"
+for exe in "$program" "$build/bench/hello_c" "$build/bench/hello"; do cp "$exe" "$work/bin/"; done
+ln -s "$(cd "$build/share/keypadspell" && pwd)" "$work/share/keypadspell"
 # A list of one's own: the shipped words, under another name, so that its index goes to the cache.
 cp "$build/share/keypadspell/words" "$work/words.txt"
 export XDG_CACHE_HOME="$work/cache"
-"$program" --spell=4247288 --dictionary="$work/words.txt" >/dev/null  # makes the cached index
+"$work/bin/keypadspell" --spell=4247288 --dictionary="$work/words.txt" >/dev/null  # makes the cached index
 
 round=1
 while [ $round -le "$rounds" ]; do
   hyperfine -N --warmup 20 --runs "$runs" --export-json "$work/round$round.json" \
-    "$build/bench/hello_c" "$build/bench/hello" "$program --spell=4247288" \
-    "$program --spell=4247288 --dictionary=$work/words.txt" >/dev/null 2>&1
+    "$work/bin/hello_c" "$work/bin/hello" "$work/bin/keypadspell --spell=4247288" \
+    "$work/bin/keypadspell --spell=4247288 --dictionary=$work/words.txt" >/dev/null 2>&1
   round=$((round + 1))
 done
 python3 - "$work" "$rounds" <<'EOF'
