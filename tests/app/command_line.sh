@@ -8,8 +8,10 @@
 set -uo pipefail
 program=$1 whole=$2 work=$3 static=$4
 fail() { echo "FAIL: $*"; exit 1; }
-rm -rf "$work" && mkdir -p "$work/config" "$work/shots"
+rm -rf "$work" && mkdir -p "$work/config/keypadspell" "$work/shots"
 export XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
+# Settings with a wrong line: its warning is told once, by whichever program runs.
+printf 'mute = yes\nno-such-option = 1\n' >"$work/config/keypadspell/keypadspell.conf"
 printf 'shot first\nkey Esc\n' >"$work/script.txt"
 printf '4247288\n2665687\n+442079460958\n' >"$work/numbers.txt"
 
@@ -48,6 +50,8 @@ for i in "${!cases[@]}"; do
   done
 done
 grep -q HAIRCUT "$work/line0.out" || fail "--spell=4247288 gave $(cat "$work/line0.out")"
+[ "$(grep -c 'no-such-option' "$work/line11.err")" = 1 ] ||
+  fail "a headless run told the settings' warning other than once: $(cat "$work/line11.err")"
 [ "$(cat "$work/line13.status")" = 1 ] || fail "a CGA did not end with the original's status 1"
 
 # Alone, with the word lists where an installed program has them.
