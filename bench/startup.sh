@@ -21,11 +21,12 @@ done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# The programs as installed, each a file written in one piece: the linker's own output, written
-# in pieces, starts measurably slower from the page cache than the same bytes copied.
+# The programs and the word lists as installed, copied: a file as the linker or the word lists'
+# maker wrote it starts measurably slower from the page cache than the same bytes copied (the
+# program by a tenth of a C hello world, the index it maps by as much again).
 mkdir -p "$work/bin" "$work/share"
 for exe in "$program" "$build/bench/hello_c" "$build/bench/hello"; do cp "$exe" "$work/bin/"; done
-ln -s "$(cd "$build/share/keypadspell" && pwd)" "$work/share/keypadspell"
+cp -r "$build/share/keypadspell" "$work/share/keypadspell"
 # A list of one's own: the shipped words, under another name, so that its index goes to the cache.
 cp "$build/share/keypadspell/words" "$work/words.txt"
 export XDG_CACHE_HOME="$work/cache"
