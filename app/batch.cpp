@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/answers.hpp"
@@ -30,6 +32,13 @@ struct AnsweredLine {
   bool number = false;                 // an input answered: neither bad, blank nor a comment
   bool found = false;                  // ... and answered with a result
   const Keypad* off_keypad = nullptr;  // the keypad lacked Q or Z of this line
+  Answer ranked;                       // --rank-numbers: the answer, written once all are in
+};
+
+// A number of --rank-numbers and its best spelling, kept until every line is answered.
+struct Ranked {
+  std::string input;
+  Answer answer;
 };
 
 // A run of lines of standard input and their answers.
@@ -49,10 +58,15 @@ struct Chunk {
 // the ring.
 class Batch {
  public:
-  Batch(const Options& o, const Dictionary* dictionary, unsigned jobs)
-      : o_(o), words_(o.spell ? words_named(o) : std::string()) {
+  Batch(const Options& o, const Dictionary* dictionary, unsigned jobs, std::string source)
+      : o_(o),
+        rank_(o.rank_numbers.has_value()),
+        source_(std::move(source)),
+        words_(o.spell ? words_named(o) : std::string()) {
+    // A number is ranked by its best spelling, the first that --spell gives.
+    if (rank_) o_.limit = 1;
     for (unsigned i = 0; i < jobs; ++i)
-      converters_.push_back(std::make_unique<Converter>(o, dictionary));
+      converters_.push_back(std::make_unique<Converter>(o_, dictionary));
     // A chunk holds what its lines give: a few thousand words each for --to-words, a few
     // spellings or one number for the others; each thread has several chunks ahead of the
     // writer.
@@ -74,9 +88,12 @@ class Batch {
   int run(std::istream& in, std::ostream& out, std::ostream& err, bool flush_lines) {
     std::size_t done = 0;  // chunks written
     bool end = false;
+    // Ranked numbers are written once all are read: nobody waits for a line's answer.
+    if (rank_) flush_lines = false;
     // Someone watching the answers (a terminal) gets each before the next line is read: the
     // line may not have been typed yet.
     if (flush_lines) chunk_lines_ = 1;
+    if (o_.format == Options::Format::Csv) block_ = csv_header(o_);
     const std::size_t ahead = flush_lines ? 1 : ring_.size();
     for (;;) {
       while (!end && read_ - done < ahead) {
@@ -94,6 +111,7 @@ class Batch {
       if (!write(chunk, out, err, flush_lines)) return kOutputError;
       ++done;
     }
+    if (rank_ && !write_ranked(out, err)) return kOutputError;
     out.write(block_.data(), static_cast<std::streamsize>(block_.size()));
     if (!output_written(out, err)) return kOutputError;
     // Said once at the end: each of those lines was answered with nothing already.
@@ -114,6 +132,24 @@ class Batch {
  private:
   static constexpr std::size_t kBlock = 1 << 20;
   static constexpr std::size_t kMaxLineBytes = 4096;
+
+  // The numbers ranked, best first: by their best spelling's score, ties in the input's order,
+  // those without a spelling last.
+  bool write_ranked(std::ostream& out, std::ostream& err) {
+    // Sorted as small keys, the score and then the place in the input, not as the answers
+    // themselves, which would be moved about many times each.
+    std::vector<std::pair<std::int64_t, std::size_t>> order(ranked_.size());
+    for (std::size_t i = 0; i < ranked_.size(); ++i) {
+      const std::vector<int>& scores = ranked_[i].answer.scores;
+      order[i] = {scores.empty() ? std::numeric_limits<std::int64_t>::max() : scores[0], i};
+    }
+    std::sort(order.begin(), order.end());
+    for (const auto& [score, i] : order) {
+      format_answer(o_, ranked_[i].input, ranked_[i].answer, Layout::Ranked, block_);
+      if (block_.size() >= kBlock && !flush_block(out, err)) return false;
+    }
+    return true;
+  }
 
   bool flush_block(std::ostream& out, std::ostream& err) {
     out.write(block_.data(), static_cast<std::streamsize>(block_.size()));
@@ -154,6 +190,7 @@ class Batch {
       a.message.clear();
       a.note.clear();
       a.words.clear();
+      a.ranked = Answer{};
       a.bad = a.number = a.found = false;
       a.off_keypad = nullptr;
       ++c.count;
@@ -217,14 +254,12 @@ class Batch {
     }
   }
 
-  // "standard input, line N: ", for the line being written.
-  std::string line_named() const {
-    return "standard input, line " + std::to_string(number_) + ": ";
-  }
+  // "standard input, line N: " (or the file's name), for the line being written.
+  std::string line_named() const { return source_ + ", line " + std::to_string(number_) + ": "; }
 
-  bool write(const Chunk& c, std::ostream& out, std::ostream& err, bool flush_lines) {
+  bool write(Chunk& c, std::ostream& out, std::ostream& err, bool flush_lines) {
     for (std::size_t i = 0; i < c.count; ++i) {
-      const AnsweredLine& a = c.answers[i];
+      AnsweredLine& a = c.answers[i];
       ++number_;
       if (a.off_keypad != nullptr && !noted_) {
         pc::message(err, keypad_note(*a.off_keypad));
@@ -235,6 +270,7 @@ class Batch {
       bad_ = bad_ || a.bad;
       numbers_ += a.number ? 1 : 0;
       unspelled_ += a.number && !a.found ? 1 : 0;
+      if (rank_ && a.number) ranked_.push_back({c.lines[i], std::move(a.ranked)});
       block_ += a.out;
       for (const std::string& word : a.words) {
         block_ += c.lines[i];
@@ -258,19 +294,22 @@ class Batch {
   }
 
   // Every line gets its answer, so that the output keeps the input's lines in step: a blank line
-  // or a comment is given back as it is (JSON: as the input of no results), a bad line or a
-  // number without a spelling answers with its input and no result.
+  // or a comment is given back as it is (JSON and CSV: as the input of no results), a bad line
+  // or a number without a spelling answers with its input and no result. Ranked, only numbers
+  // are written: blank lines, comments and bad lines are left out.
   void answer_one(Converter& converter, const std::string& line, AnsweredLine& a) {
     if (a.too_long) {
       a.message = "the line is longer than " + std::to_string(kMaxLineBytes) + " bytes; skipped";
       a.bad = true;
-      format_answer(o_, "", Answer{}, true, a.out);  // the line itself was not kept
+      // The line itself was not kept.
+      if (!rank_) format_answer(o_, "", Answer{}, Layout::Batch, a.out);
       return;
     }
     const std::size_t first = line.find_first_not_of(" \t");
     if (first == std::string::npos || line[first] == '#') {
-      if (o_.json) {
-        format_answer(o_, line, Answer{}, true, a.out);
+      if (rank_) return;
+      if (o_.format != Options::Format::Text) {
+        format_answer(o_, line, Answer{}, Layout::Batch, a.out);
       } else {
         a.out = line;
         a.out += '\n';
@@ -282,20 +321,26 @@ class Batch {
     if (!answer) {
       a.message = std::move(error);
       a.bad = true;
-      format_answer(o_, line, Answer{}, true, a.out);
+      // The line is named already; the option needs no naming beside it.
+      if (rank_ && a.message.starts_with("--spell: ")) a.message.erase(0, 9);
+      if (!rank_) format_answer(o_, line, Answer{}, Layout::Batch, a.out);
       return;
     }
     if (answer->off_keypad) a.off_keypad = answer->keypad != nullptr ? answer->keypad : o_.keypad;
     a.note = std::move(answer->note);
     a.number = true;
     a.found = !answer->results.empty();
-    if (o_.to_words && !o_.json)
+    if (rank_)
+      a.ranked = std::move(*answer);
+    else if (o_.to_words && o_.format == Options::Format::Text)
       a.words = std::move(answer->results);
     else
-      format_answer(o_, line, *answer, true, a.out);
+      format_answer(o_, line, *answer, Layout::Batch, a.out);
   }
 
-  const Options& o_;
+  Options o_;
+  bool rank_;           // --rank-numbers: the answers written best first, at the end
+  std::string source_;  // what the lines are read from, as messages name it
   std::string words_;
   std::vector<std::unique_ptr<Converter>> converters_;
   std::size_t chunk_lines_;
@@ -305,6 +350,7 @@ class Batch {
   std::size_t numbers_ = 0;    // of them inputs answered
   std::size_t unspelled_ = 0;  // of those, answered without a result
   bool bad_ = false, noted_ = false;
+  std::vector<Ranked> ranked_;  // --rank-numbers: the numbers answered, in the input's order
 
   std::mutex mutex_;
   std::condition_variable ready_;  // a chunk to answer, or the end
@@ -318,8 +364,8 @@ class Batch {
 }  // namespace
 
 int run_batch(const Options& o, const Dictionary* dictionary, unsigned jobs, std::istream& in,
-              std::ostream& out, std::ostream& err, bool flush_lines) {
-  return Batch(o, dictionary, jobs).run(in, out, err, flush_lines);
+              const std::string& source, std::ostream& out, std::ostream& err, bool flush_lines) {
+  return Batch(o, dictionary, jobs, source).run(in, out, err, flush_lines);
 }
 
 }  // namespace ks

@@ -1,21 +1,18 @@
 #include "app/entry.hpp"
 
-#include <unistd.h>
-
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string_view>
 
-#include "app/commands.hpp"
+#include "app/command_line.hpp"
 #include "app/desktop.hpp"
 #include "app/options.hpp"
 #include "app/program.hpp"
-#include "app/settings.hpp"
 #include "app/word_lists.hpp"
 #include "engine/engine.hpp"
 #include "host/headless.hpp"
@@ -25,33 +22,84 @@
 #include "host/window_loader.hpp"
 #include "pc/cp437.hpp"
 #include "pc/message.hpp"
+#include "pc/user_file.hpp"
 
 namespace ks {
 namespace {
 
+// user-dirs.dirs holds a line a folder: a few hundred bytes.
+constexpr std::size_t kMaxUserDirsBytes = std::size_t{64} << 10;
+
 // The documents folder, as xdg-user-dir DOCUMENTS gives it (from user-dirs.dirs), where it
-// exists; else the home folder; else the current one.
-std::filesystem::path documents_folder() {
+// exists; else the home folder; else the current one. A user-dirs.dirs that is there but cannot
+// be read (a folder, a device, a FIFO, too large) is said on `err`.
+std::filesystem::path documents_folder(std::ostream& err) {
   namespace fs = std::filesystem;
   const char* home_env = std::getenv("HOME");
   const fs::path home = home_env != nullptr && *home_env == '/' ? fs::path(home_env) : fs::path();
+  const fs::path fallback = home.empty() ? fs::path(".") : home;
   const char* config_env = std::getenv("XDG_CONFIG_HOME");
   const fs::path config =
       config_env != nullptr && *config_env == '/' ? fs::path(config_env) : home / ".config";
-  std::ifstream dirs(config / "user-dirs.dirs");
-  for (std::string line; std::getline(dirs, line);) {
+  const fs::path file = config / "user-dirs.dirs";
+  const pc::UserFileKind kind{kMaxUserDirsBytes};
+  pc::UserFileFailure failure;
+  const std::optional<std::string> text = pc::read_user_file(file.string(), kind, failure);
+  if (!text) {
+    // Without the file, or a folder to hold it, the desktop names no documents folder.
+    const bool missing = failure.why == pc::UserFileFailure::Why::Open &&
+                         (failure.error == ENOENT || failure.error == ENOTDIR);
+    if (!missing)
+      pc::message(err, "warning: " + pc::escaped_for_message(file.string(), 200) + ": " +
+                           pc::failure_in_words(failure, kind) +
+                           "; the documents folder is not known, reports go to " +
+                           pc::escaped_for_message(fallback.string(), 200));
+    return fallback;
+  }
+  for (std::string_view rest = *text; !rest.empty();) {
+    const std::string_view line = rest.substr(0, rest.find('\n'));
+    rest.remove_prefix(std::min(rest.size(), line.size() + 1));
     // XDG_DOCUMENTS_DIR="$HOME/Documents"
     constexpr std::string_view kKey = "XDG_DOCUMENTS_DIR=\"";
     if (!line.starts_with(kKey) || !line.ends_with('"')) continue;
-    std::string value = line.substr(kKey.size(), line.size() - kKey.size() - 1);
+    std::string value(line.substr(kKey.size(), line.size() - kKey.size() - 1));
     if (value.starts_with("$HOME")) value = home.string() + value.substr(5);
     std::error_code ec;
     if (value.starts_with('/') && fs::is_directory(value, ec)) return value;
   }
-  return home.empty() ? fs::path(".") : home;
+  return fallback;
 }
 
-std::unique_ptr<pc::Backend> make_backend(const Options& o, std::ostream& err) {
+// The shots folder, made when missing; false, after the message, when it cannot be made or
+// written: the run's output could not go where it was asked to.
+bool shots_folder_ready(const std::string& dir, std::ostream& err) {
+  namespace fs = std::filesystem;
+  const std::string quoted = pc::quoted(dir);
+  std::error_code ec;
+  const fs::file_status link = fs::symlink_status(dir, ec);
+  if (fs::is_symlink(link) && !fs::exists(fs::status(dir, ec))) {
+    // The kernel would only say "File exists".
+    pc::message(err, "--shots: " + quoted + " is a symbolic link to something that does not exist");
+    return false;
+  }
+  fs::create_directories(dir, ec);
+  if (!ec && !fs::is_directory(dir, ec)) ec = std::make_error_code(std::errc::not_a_directory);
+  if (ec) {
+    pc::message(err, "--shots: cannot make the folder " + quoted + ": " + ec.message());
+    return false;
+  }
+  // Found at the first shot, it would end the run half way.
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+    pc::message(err, "--shots: cannot write into the folder " + quoted + ": " +
+                         std::generic_category().message(errno));
+    return false;
+  }
+  return true;
+}
+
+// The back end, or nothing after the message, with the status to end with in `status`.
+std::unique_ptr<pc::Backend> make_backend(const Options& o, std::ostream& err, int& status) {
+  status = o.headless ? kUsageError : kInternalError;
   if (!o.headless) {
     pc::SdlOptions sdl;
     sdl.scale = o.scale;
@@ -81,62 +129,14 @@ std::unique_ptr<pc::Backend> make_backend(const Options& o, std::ostream& err) {
     }
     script = std::move(*events);
   }
-  if (!o.shots_dir.empty()) {
-    namespace fs = std::filesystem;
-    const std::string quoted = pc::quoted(o.shots_dir);
-    std::error_code ec;
-    const fs::file_status link = fs::symlink_status(o.shots_dir, ec);
-    if (fs::is_symlink(link) && !fs::exists(fs::status(o.shots_dir, ec))) {
-      // The kernel would only say "File exists".
-      pc::message(err,
-                  "--shots: " + quoted + " is a symbolic link to something that does not exist");
-      return nullptr;
-    }
-    fs::create_directories(o.shots_dir, ec);
-    if (!ec && !fs::is_directory(o.shots_dir, ec))
-      ec = std::make_error_code(std::errc::not_a_directory);
-    if (ec) {
-      pc::message(err, "--shots: cannot make the folder " + quoted + ": " + ec.message());
-      return nullptr;
-    }
+  if (!o.shots_dir.empty() && !shots_folder_ready(o.shots_dir, err)) {
+    status = kCannotCreate;
+    return nullptr;
   }
   auto headless = std::make_unique<pc::HeadlessBackend>(
       std::move(script), o.adapter.value_or(pc::AdapterType::VGA), o.shots_dir);
   headless->catch_stop_signals();  // an interrupted run ends as a closed window does
   return headless;
-}
-
-// Writes `text` to standard output. What cannot be written (a full disk, a closed pipe) is an
-// error, not a normal end.
-int said(std::ostream& out, std::ostream& err, std::string_view text) {
-  out << text;
-  out.flush();
-  if (out) return kNormalEnd;
-  pc::message(err, "cannot write the output");
-  return kOutputError;
-}
-
-// The options of the settings file and then those of the command line, so that the command
-// line's win; nullopt after the message when either is refused, with the status to end with.
-std::optional<Options> with_settings(const std::vector<std::string>& args, Options command_line,
-                                     std::ostream& err, int& status) {
-  std::string error;
-  const std::optional<Settings> settings = settings_arguments(command_line, error);
-  if (!settings) {
-    pc::message(err, error);
-    status = kConfigError;
-    return std::nullopt;
-  }
-  for (const std::string& warning : settings->warnings) pc::message(err, "warning: " + warning);
-  if (settings->arguments.empty()) return command_line;
-  std::vector<std::string> all = settings->arguments;
-  all.insert(all.end(), args.begin(), args.end());
-  ParseResult parsed = parse_options(all);
-  if (!parsed.options) {
-    pc::message(err, parsed.error);
-    status = kUsageError;
-  }
-  return std::move(parsed.options);
 }
 
 // What the machine is built with: the printer target the options name (or, from the menu entry,
@@ -147,7 +147,7 @@ pc::MachineOptions machine_options(const Options& o, std::ostream& err) {
   // From the menu entry, with no printer set, a report goes where a user looks for it: a PDF in
   // the documents folder, each one a new file.
   const std::string printer = o.desktop && !o.printer_given
-                                  ? (documents_folder() / "keypadspell-report.pdf").string()
+                                  ? (documents_folder(err) / "keypadspell-report.pdf").string()
                                   : o.printer_target;
   const pc::PrintoutFormat format =
       o.desktop && !o.printer_given ? pc::PrintoutFormat::Pdf
@@ -179,8 +179,9 @@ int run_program(const Options& o, std::ostream& out, std::ostream& err, pc::Back
   }
   std::unique_ptr<pc::Backend> own;
   if (backend == nullptr) {
-    own = make_backend(o, err);
-    if (!own) return o.headless ? kUsageError : kInternalError;
+    int status = kNormalEnd;
+    own = make_backend(o, err, status);
+    if (!own) return status;
     backend = own.get();
   }
   pc::Machine machine(*backend, machine_options(o, err));
@@ -206,6 +207,9 @@ int run_program(const Options& o, std::ostream& out, std::ostream& err, pc::Back
       return kOutputError;
     }
     return status;
+  } catch (const pc::ShotError& e) {
+    pc::message(err, e.what());
+    return kOutputError;
   } catch (const std::exception& e) {
     pc::message(err, e.what());
     return kInternalError;
@@ -216,30 +220,11 @@ int run_program(const Options& o, std::ostream& out, std::ostream& err, pc::Back
 
 int program_entry(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                   std::ostream& err, pc::Backend* backend) {
-  // The command line alone first: it says which settings file to read, if any.
-  ParseResult parsed = parse_options(args);
-  if (!parsed.options) {
-    pc::message(err, parsed.error);
-    return kUsageError;
-  }
-  // Neither needs a setting, and both are what a user whose settings fail reaches for.
-  if (parsed.options->help) return said(out, err, usage_text());
-  if (parsed.options->version)
-    return said(out, err,
-                std::string(ExitMessages[0].substr(0, ExitMessages[0].find('\n'))) + '\n');
-  int status = kNormalEnd;
-  const std::optional<Options> options =
-      with_settings(args, std::move(*parsed.options), err, status);
-  if (!options) return status;
-  const Options& o = *options;
-  if (o.to_words || o.to_number || o.spell) {
-    // Reading standard input need not flush standard output first: the answers go out in
-    // blocks, line by line only to a terminal.
-    const bool terminal = &out == &std::cout && ::isatty(STDOUT_FILENO) == 1;
-    if (&in == &std::cin) std::cin.tie(nullptr);
-    return run_command(o, in, out, err, terminal);
-  }
-  return run_program(o, out, err, backend);
+  const CommandLine line = read_command_line(args, out, err);
+  if (line.status) return *line.status;
+  if (asks_for_conversion(line.options)) return run_conversion(line, in, out, err);
+  for (const std::string& warning : line.warnings) pc::message(err, "warning: " + warning);
+  return run_program(line.options, out, err, backend);
 }
 
 int program_entry(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,

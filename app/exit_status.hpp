@@ -14,7 +14,9 @@ enum ExitStatus : int {
   kUsageError = 64,
   kBadInputLine = 65,
   kNoDictionary = 66,
+  kNoInput = 66,  // the numbers of --rank-numbers cannot be read
   kInternalError = 70,
+  kCannotCreate = 73,  // an output folder (--shots) cannot be made or written
   kOutputError = 74,
   kConfigError = 78,  // the settings file of --config cannot be read or holds a wrong line
 };
@@ -34,12 +36,16 @@ inline constexpr ExitStatusText kExitStatusTexts[] = {
     {kUsageError, "a bad command line", "A bad command line."},
     {kBadInputLine, "a bad line on standard input",
      "A bad line on standard input (with the value\n.BR \\- )."},
-    {kNoDictionary, "the word list cannot be read",
-     "The word list cannot be read, or the lists shipped with the program are not installed."},
+    {kNoDictionary, "the word list or the numbers to rank cannot be read",
+     "The word list cannot be read, or the lists shipped with the program are not installed,\nor "
+     "the file of\n.B \\-\\-rank\\-numbers\ncannot be read."},
     {kInternalError, "an internal error (the window or a file failed)",
      "An internal error, such as a window that fails after it was opened."},
+    {kCannotCreate, "an output folder cannot be made",
+     "The folder of\n.B \\-\\-shots\ncannot be made or written."},
     {kOutputError, "the output cannot be written",
-     "The output cannot be written (a full disk, a closed pipe)."},
+     "The output cannot be written (a full disk, a closed pipe, a screenshot of\n"
+     ".BR \\-\\-shots )."},
     {kConfigError, "the settings file is wrong",
      "The settings file named with\n.B \\-\\-config\ncannot be read, or a line of it is wrong "
      "(see\n"

@@ -1,6 +1,7 @@
 #include "app/inputs.hpp"
 
 #include <algorithm>
+#include <iterator>
 
 #include "pc/cp437.hpp"
 #include "pc/message.hpp"
@@ -70,6 +71,38 @@ std::string spell_refusal(std::string_view input, std::string_view error) {
       message += ": --to-number=" + *word;
   }
   return message;
+}
+
+std::optional<std::string> country_code(std::string_view text, std::string& error) {
+  std::string code;
+  for (const char c : text) {
+    if ((c < 'A' || c > 'Z') && (c < 'a' || c > 'z')) break;
+    code += static_cast<char>(c >= 'a' ? c - 'a' + 'A' : c);
+  }
+  if (code.size() != 2 || text.size() != 2) {
+    error = "--country: " + pc::quoted(text) +
+            " is not a country code; use the two letters of ISO 3166 (GB, AU, DE)";
+    return std::nullopt;
+  }
+  return code;
+}
+
+bool north_american_country(std::string_view code) {
+  // The countries of country code 1, as the telephone library lists them.
+  constexpr std::string_view kPlan[] = {"US", "CA", "AG", "AI", "AS", "BB", "BM", "BS", "DM",
+                                        "DO", "GD", "GU", "JM", "KN", "KY", "LC", "MP", "MS",
+                                        "PR", "SX", "TC", "TT", "VC", "VG", "VI"};
+  return std::find(std::begin(kPlan), std::end(kPlan), code) != std::end(kPlan);
+}
+
+bool country_number(std::string_view text, std::string_view country) {
+  // What is typed before the number's first digit or letter: the + of a country code among
+  // blanks and parentheses.
+  const std::size_t first = text.find_first_not_of(" -.()+");
+  const bool plus = text.substr(0, first).find('+') != std::string_view::npos;
+  if (plus && first != std::string_view::npos && text[first] >= '0' && text[first] <= '9')
+    return text[first] != '1';
+  return !country.empty();
 }
 
 std::optional<std::string> shell_word(std::string_view text) {

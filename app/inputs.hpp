@@ -22,6 +22,19 @@ std::optional<std::string> word_in_cp437(std::string_view input, std::string& er
 // with letters, is pointed to --to-number, which dials it.
 std::string spell_refusal(std::string_view input, std::string_view error);
 
+// The value of --country (two letters, in either case) as its ISO 3166 code in upper case;
+// nullopt with `error` saying why when it is not two letters. Whether a country has that code is
+// the telephone library's to say, when a number needs it.
+std::optional<std::string> country_code(std::string_view text, std::string& error);
+
+// Whether the country `code` (upper case) dials within the North American numbering plan (US,
+// CA and the Caribbean's countries), whose numbers the speller knows without the library.
+bool north_american_country(std::string_view code);
+
+// Whether a number (or a spelling of one) is read by the telephone library: typed with + and a
+// country code other than 1, or without + where `country` is not empty (not North American).
+bool country_number(std::string_view text, std::string_view country);
+
 // `text` as one word of a shell's command line, where it can be shown plainly: bare when it holds
 // nothing that the shell reads, else in single quotes; nullopt for text that would need more.
 // Messages show with it how a value should have been typed.

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/keypad.hpp"
@@ -31,6 +32,15 @@ struct Options {
   std::optional<std::string> to_number;  // --to-number=WORD, already checked
   std::optional<std::string> spell;      // --spell=NUMBER, checked later
   // The three take "-" for many inputs from standard input, one a line.
+  // --rank-numbers=FILE ("-": standard input): its numbers are a batch of --spell, whose answers
+  // are written best first, so it sets `spell` to "-" too.
+  std::optional<std::string> rank_numbers;
+  // --country=CC: the ISO 3166 code (upper case) of the country whose numbers are typed without
+  // +; empty for none, as for US, CA and the other countries of the North American plan.
+  std::string country;
+  bool toll_free = false;         // --toll-free: --to-number after each toll-free prefix
+  bool with_number = false;       // --with-number: each spelling with its number beside it
+  std::optional<int> max_digits;  // --max-digits=N: digits left beyond the kept ones, at most
   // The window and --to-words start on the classic keypad of the original; --spell on today's,
   // unless --keypad says otherwise.
   const Keypad* keypad = &ClassicKeypad;
@@ -44,10 +54,11 @@ struct Options {
   std::optional<int> keep;            // --keep=N; none: by the number's length
   // --limit=N: the spellings or words given at most, 0 for all; none: 20 spellings, every word.
   std::optional<std::size_t> limit;
-  unsigned jobs = 0;      // --jobs=N: threads for inputs from standard input; 0: all
-  bool json = false;      // --format=json
-  bool words = false;     // --words: dictionary words marked on the result pages
-  bool spelling = false;  // --spelling: the window opens on spelling mode's number field
+  unsigned jobs = 0;  // --jobs=N: threads for inputs from standard input; 0: all
+  enum class Format { Text, Json, Csv };
+  Format format = Format::Text;  // --format=text|json|csv
+  bool words = false;            // --words: dictionary words marked on the result pages
+  bool spelling = false;         // --spelling: the window opens on spelling mode's number field
 
   bool headless = false;
   std::string script_path;                 // --script=FILE (headless)
@@ -69,6 +80,9 @@ struct Options {
   // --config=FILE: the settings file read instead of the default one; --no-config: none.
   std::optional<std::string> config_path;
   bool no_config = false;
+  // The word lists the settings file named, each with where ("FILE, line N"), so that one that
+  // cannot be read is told with the line that named it.
+  std::vector<std::pair<std::string, std::string>> named_in_settings;
 
   // The argument that is not an option: only ever the keyword, TALLPINE.
   std::optional<std::string> keyword;

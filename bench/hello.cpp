@@ -1,6 +1,6 @@
-// The least a C++ program does: what the start-up of keypadspell is measured against
-// (bench/startup.sh). Built with the same compiler, flags and hardening as the program, and
-// linked to the C++ library the same way.
+// The least a C++ program does: built with the same compiler, flags and hardening as the program,
+// and linked to the C++ library as the whole program (keypadspell-window) is; bench/startup.sh
+// shows what that costs beside the C hello world (hello.c).
 
 #include <iostream>
 

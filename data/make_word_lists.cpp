@@ -27,8 +27,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <unordered_map>
@@ -312,6 +314,163 @@ ks::Dictionary::Model model_costs(const ks::LanguageModel& lm, const std::set<st
   return model;
 }
 
+// Every word a spelling may use, and the sets its costs are worked out from.
+struct Vocabulary {
+  std::set<std::string> plain_words;   // SCOWL's words in lower case
+  std::set<std::string> common_short;  // one- and two-letter words that read as words
+  std::set<std::string> names;
+  std::set<std::string> abbreviations;
+  std::map<std::string, std::vector<std::string>> contracted;  // letters: the contractions
+  std::set<std::string> listed;  // the words of our lists, before the model's are added
+  std::set<std::string> words;
+};
+
+// The abbreviations SCOWL writes in capitals, the common ones (a rarer one of two letters mostly
+// reads as two stray letters), and the postal codes of the US states (NY, NJ, CT).
+std::set<std::string> dialled_abbreviations(const fs::path& scowl_dir,
+                                            const std::string& iso_3166_2) {
+  std::set<std::string> abbreviations =
+      scowl(scowl_dir, "abbreviations", kLargestAbbreviation,
+            [](std::string_view w) { return all_upper(w) && w.size() > 2; });
+  for (const std::string& w : scowl(scowl_dir, "abbreviations", kLargestShortAbbreviation,
+                                    [](std::string_view w) { return all_upper(w); }))
+    abbreviations.insert(w);
+  for (const std::string& code : us_states(iso_3166_2)) abbreviations.insert(code);
+  return abbreviations;
+}
+
+// The words, the names of places, people and things, the abbreviations people dial, the
+// companies, and the words of the model.
+Vocabulary gather_vocabulary(const fs::path& scowl_dir, const ks::LanguageModel& lm,
+                             const std::string& companies, const std::string& iso_3166_2) {
+  Vocabulary v;
+  v.plain_words =
+      scowl(scowl_dir, "words", kLargestSize, [](std::string_view w) { return all_lower(w); });
+  // The one- and two-letter words that read as words, as the marks of a conversion take them:
+  // those of SCOWL's most common size.
+  v.common_short = scowl(scowl_dir, "words", 10, [](std::string_view w) {
+    return all_lower(w) && w.size() < ks::kMinWordLength;
+  });
+  v.names = scowl(scowl_dir, "proper-names", kLargestSize, capitalised);
+  for (const std::string& w : v.plain_words) v.names.erase(w);
+
+  std::set<std::string>& words = v.words;
+  words = v.plain_words;
+  words.insert(v.names.begin(), v.names.end());
+  for (const std::string& w : scowl(scowl_dir, "upper", kLargestSize, capitalised)) words.insert(w);
+  v.abbreviations = dialled_abbreviations(scowl_dir, iso_3166_2);
+  words.insert(v.abbreviations.begin(), v.abbreviations.end());
+  // A company's name of one word, as it is dialled: without the apostrophe, hyphen or ampersand
+  // it may hold (DOMINOS, COCACOLA, ATT).
+  for (std::string line : lines_of(companies)) {
+    std::erase_if(line, [](char c) { return c == '\'' || c == '-' || c == '&'; });
+    if (capitalised(line) ||
+        (all_upper(line) && line.size() >= ks::kMinWordLength && lm.id(lower(line))))
+      words.insert(upper(line));
+  }
+  // The contractions people write without their apostrophe (DONT, CANT, IM), by their letters.
+  for (const std::string& c : scowl(scowl_dir, "contractions", kLargestContraction,
+                                    [](std::string_view c) { return c.find('\'') != c.npos; })) {
+    std::string letters = c;
+    std::erase(letters, '\'');
+    if (!all_letters(letters)) continue;
+    v.contracted[letters].push_back(lower(c));
+    words.insert(letters);
+  }
+  // I, which SCOWL writes as it is written, among its common words with a capital.
+  const std::set<std::string> capital_short = scowl(scowl_dir, "upper", 10, [](std::string_view w) {
+    return all_upper(w) && w.size() < ks::kMinWordLength;
+  });
+  words.insert(capital_short.begin(), capital_short.end());
+  v.common_short.insert(capital_short.begin(), capital_short.end());
+  v.listed = words;
+  for (const std::string& w : lm.words())
+    if (all_lower(w)) words.insert(upper(w));
+  // A word of one or two letters only where it reads as one: a common word, or an
+  // abbreviation that SCOWL writes in capitals (NJ, TV); the model's other letters are spelled
+  // out names and initials.
+  std::set<std::string> short_words = scowl(
+      scowl_dir, "words", 35, [](std::string_view w) { return all_lower(w) && w.size() < 3; });
+  short_words.insert(capital_short.begin(), capital_short.end());
+  for (const auto& [letters, forms] : v.contracted) short_words.insert(letters);
+  std::erase_if(words, [&](const std::string& w) {
+    return w.size() > ks::kMaxWordLength ||
+           (w.size() < ks::kMinWordLength && !short_words.contains(w) &&
+            !v.abbreviations.contains(w));
+  });
+  return v;
+}
+
+// The letters of the words never offered: LDNOOBW's list, cuss's surest, and our own.
+std::set<std::string> excluded_words(const std::string& ldnoobw, const std::string& cuss,
+                                     const std::string& extra) {
+  std::set<std::string> excluded;
+  for (const std::string& e : json_strings(ldnoobw))
+    if (const std::string letters = excluded_letters(e); !letters.empty()) excluded.insert(letters);
+  for (const std::string& e : surest_cusses(cuss))
+    if (const std::string letters = excluded_letters(e); !letters.empty()) excluded.insert(letters);
+  for (const std::string& line : lines_of(extra))
+    if (!line.empty() && line[0] != '#')
+      if (const std::string letters = excluded_letters(line); !letters.empty())
+        excluded.insert(letters);
+  return excluded;
+}
+
+// WordNet's lemmas of two common words ("ice cream"), as "ICE CREAM", unless the two together
+// are excluded.
+std::set<std::string> wordnet_pairs(const fs::path& wordnet,
+                                    const std::set<std::string>& plain_words,
+                                    const std::set<std::string>& excluded) {
+  std::set<std::string> pairs;
+  for (const char* part : {"index.noun", "index.verb", "index.adj", "index.adv"}) {
+    for (const std::string& line : lines_of(read_file(wordnet / part))) {
+      const std::string lemma = line.substr(0, line.find(' '));
+      const std::size_t joint = lemma.find('_');
+      if (joint == std::string::npos || lemma.find('_', joint + 1) != std::string::npos) continue;
+      const std::string first = lemma.substr(0, joint), second = lemma.substr(joint + 1);
+      if (!all_lower(first) || !all_lower(second)) continue;
+      const std::string a = upper(first), b = upper(second);
+      if (plain_words.contains(a) && plain_words.contains(b) && !excluded.contains(a + b))
+        pairs.insert(a + ' ' + b);
+    }
+  }
+  return pairs;
+}
+
+void write_lines(const fs::path& path, const std::set<std::string>& lines) {
+  std::ofstream file(path, std::ios::binary);
+  for (const std::string& line : lines) file << line << '\n';
+  file.close();
+  if (!file) throw std::runtime_error("cannot write " + path.string());
+}
+
+// The index of each keypad, which the program maps instead of reading the lists, read back and
+// checked whole.
+void write_indexes(const fs::path& out, const ks::Dictionary::Model& model) {
+  const ks::Dictionary::Files files{
+      {(out / "words").string()}, {(out / "pairs").string()}, {(out / "exclude").string()}};
+  for (const ks::Keypad* keypad : {&ks::ClassicKeypad, &ks::ModernKeypad}) {
+    std::string error;
+    auto dictionary = ks::Dictionary::load(*keypad, files, error);
+    if (!dictionary) throw std::runtime_error(error);
+    dictionary->apply(model);
+    const fs::path path = out / ("index-" + std::string(keypad->name));
+    const std::string source = ks::Dictionary::index_source(*keypad, files, false);
+    std::ofstream index(path, std::ios::binary);
+    index << dictionary->to_index(source);
+    index.close();
+    if (!index) throw std::runtime_error("cannot write the index to " + out.string());
+    // Here, once: the program checks only the structure of the index it ships and the words one
+    // number reads.
+    std::ifstream written(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(written)),
+                            std::istreambuf_iterator<char>());
+    if (!ks::Dictionary::from_index(*keypad, std::as_bytes(std::span(bytes)), nullptr, source,
+                                    error, ks::Dictionary::Check::Whole))
+      throw std::runtime_error(path.string() + ": " + error);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -321,128 +480,24 @@ int main(int argc, char** argv) {
     return 64;
   }
   try {
-    const fs::path scowl_dir = argv[1], wordnet = argv[3], out = argv[10];
+    const fs::path out = argv[10];
     fs::create_directories(out);
-    const std::set<std::string> plain_words =
-        scowl(scowl_dir, "words", kLargestSize, [](std::string_view w) { return all_lower(w); });
-    // The one- and two-letter words that read as words, as the marks of a conversion take them:
-    // those of SCOWL's most common size.
-    std::set<std::string> common_short = scowl(scowl_dir, "words", 10, [](std::string_view w) {
-      return all_lower(w) && w.size() < ks::kMinWordLength;
-    });
-    std::set<std::string> names = scowl(scowl_dir, "proper-names", kLargestSize, capitalised);
-    for (const std::string& w : plain_words) names.erase(w);
     const auto counts = subtlex(argv[2]);
     const ks::LanguageModel lm = ks::LanguageModel::read(argv[7]);
-
-    // Every word a spelling may use: the words, the names of places, people and things, the
-    // abbreviations people dial, the companies, and the words of the model.
-    std::set<std::string> words = plain_words;
-    words.insert(names.begin(), names.end());
-    for (const std::string& w : scowl(scowl_dir, "upper", kLargestSize, capitalised))
-      words.insert(w);
-    // The abbreviations SCOWL writes in capitals, the common ones (a rarer one of two letters
-    // mostly reads as two stray letters), and the postal codes of the US states (NY, NJ, CT).
-    std::set<std::string> abbreviations =
-        scowl(scowl_dir, "abbreviations", kLargestAbbreviation,
-              [](std::string_view w) { return all_upper(w) && w.size() > 2; });
-    for (const std::string& w : scowl(scowl_dir, "abbreviations", kLargestShortAbbreviation,
-                                      [](std::string_view w) { return all_upper(w); }))
-      abbreviations.insert(w);
-    for (const std::string& code : us_states(read_file(argv[8]))) abbreviations.insert(code);
-    words.insert(abbreviations.begin(), abbreviations.end());
-    // A company's name of one word, as it is dialled: without the apostrophe, hyphen or ampersand
-    // it may hold (DOMINOS, COCACOLA, ATT).
-    for (std::string line : lines_of(read_file(argv[6]))) {
-      std::erase_if(line, [](char c) { return c == '\'' || c == '-' || c == '&'; });
-      if (capitalised(line) ||
-          (all_upper(line) && line.size() >= ks::kMinWordLength && lm.id(lower(line))))
-        words.insert(upper(line));
-    }
-    // The contractions people write without their apostrophe (DONT, CANT, IM), by their letters.
-    std::map<std::string, std::vector<std::string>> contracted;
-    for (const std::string& c : scowl(scowl_dir, "contractions", kLargestContraction,
-                                      [](std::string_view c) { return c.find('\'') != c.npos; })) {
-      std::string letters = c;
-      std::erase(letters, '\'');
-      if (!all_letters(letters)) continue;
-      contracted[letters].push_back(lower(c));
-      words.insert(letters);
-    }
-    // I, which SCOWL writes as it is written, among its common words with a capital.
-    const std::set<std::string> capital_short =
-        scowl(scowl_dir, "upper", 10,
-              [](std::string_view w) { return all_upper(w) && w.size() < ks::kMinWordLength; });
-    words.insert(capital_short.begin(), capital_short.end());
-    common_short.insert(capital_short.begin(), capital_short.end());
-    const std::set<std::string> listed = words;
-    for (const std::string& w : lm.words())
-      if (all_lower(w)) words.insert(upper(w));
-    // A word of one or two letters only where it reads as one: a common word, or an
-    // abbreviation that SCOWL writes in capitals (NJ, TV); the model's other letters are spelled
-    // out names and initials.
-    std::set<std::string> short_words = scowl(
-        scowl_dir, "words", 35, [](std::string_view w) { return all_lower(w) && w.size() < 3; });
-    short_words.insert(capital_short.begin(), capital_short.end());
-    for (const auto& [letters, forms] : contracted) short_words.insert(letters);
-    std::erase_if(words, [&](const std::string& w) {
-      return w.size() > ks::kMaxWordLength ||
-             (w.size() < ks::kMinWordLength && !short_words.contains(w) &&
-              !abbreviations.contains(w));
-    });
-
-    std::set<std::string> excluded;
-    for (const std::string& e : json_strings(read_file(argv[4])))
-      if (const std::string letters = excluded_letters(e); !letters.empty())
-        excluded.insert(letters);
-    for (const std::string& e : surest_cusses(read_file(argv[5])))
-      if (const std::string letters = excluded_letters(e); !letters.empty())
-        excluded.insert(letters);
-    for (const std::string& line : lines_of(read_file(argv[9])))
-      if (!line.empty() && line[0] != '#')
-        if (const std::string letters = excluded_letters(line); !letters.empty())
-          excluded.insert(letters);
-
-    std::set<std::string> pairs;
-    for (const char* part : {"index.noun", "index.verb", "index.adj", "index.adv"}) {
-      for (const std::string& line : lines_of(read_file(wordnet / part))) {
-        const std::string lemma = line.substr(0, line.find(' '));
-        const std::size_t joint = lemma.find('_');
-        if (joint == std::string::npos || lemma.find('_', joint + 1) != std::string::npos) continue;
-        const std::string first = lemma.substr(0, joint), second = lemma.substr(joint + 1);
-        if (!all_lower(first) || !all_lower(second)) continue;
-        const std::string a = upper(first), b = upper(second);
-        if (plain_words.contains(a) && plain_words.contains(b) && !excluded.contains(a + b))
-          pairs.insert(a + ' ' + b);
-      }
-    }
+    Vocabulary v = gather_vocabulary(argv[1], lm, read_file(argv[6]), read_file(argv[8]));
+    const std::set<std::string> excluded =
+        excluded_words(read_file(argv[4]), read_file(argv[5]), read_file(argv[9]));
+    const std::set<std::string> pairs = wordnet_pairs(argv[3], v.plain_words, excluded);
 
     const ks::Dictionary::Model model =
-        model_costs(lm, words, common_short, plain_words, listed, contracted, counts);
-    std::erase_if(words, [&](const std::string& w) { return !model.words.contains(w); });
-    write_counted(out / "words", words, counts);
-    write_counted(out / "names", names, counts);
-    std::ofstream pairs_file(out / "pairs", std::ios::binary);
-    for (const std::string& p : pairs) pairs_file << p << '\n';
-    std::ofstream exclude_file(out / "exclude", std::ios::binary);
-    for (const std::string& e : excluded) exclude_file << e << '\n';
-    pairs_file.close();
-    exclude_file.close();
-    if (!pairs_file || !exclude_file) throw std::runtime_error("cannot write to " + out.string());
-
-    // The index of each keypad, which the program maps instead of reading the lists.
-    const ks::Dictionary::Files files{
-        {(out / "words").string()}, {(out / "pairs").string()}, {(out / "exclude").string()}};
-    for (const ks::Keypad* keypad : {&ks::ClassicKeypad, &ks::ModernKeypad}) {
-      std::string error;
-      auto dictionary = ks::Dictionary::load(*keypad, files, error);
-      if (!dictionary) throw std::runtime_error(error);
-      dictionary->apply(model);
-      std::ofstream index(out / ("index-" + std::string(keypad->name)), std::ios::binary);
-      index << dictionary->to_index(ks::Dictionary::index_source(*keypad, files, false));
-      if (!index) throw std::runtime_error("cannot write the index to " + out.string());
-    }
-    std::cout << words.size() << " words, " << names.size() << " names, " << pairs.size()
+        model_costs(lm, v.words, v.common_short, v.plain_words, v.listed, v.contracted, counts);
+    std::erase_if(v.words, [&](const std::string& w) { return !model.words.contains(w); });
+    write_counted(out / "words", v.words, counts);
+    write_counted(out / "names", v.names, counts);
+    write_lines(out / "pairs", pairs);
+    write_lines(out / "exclude", excluded);
+    write_indexes(out, model);
+    std::cout << v.words.size() << " words, " << v.names.size() << " names, " << pairs.size()
               << " pairs, " << excluded.size() << " excluded, " << model.links.size() << " links\n";
   } catch (const std::exception& e) {
     std::cerr << "make_word_lists: " << e.what() << '\n';

@@ -382,7 +382,7 @@ Dictionary::Joint Dictionary::joint(WordId first, WordId second) const {
 
 std::optional<Dictionary> Dictionary::load(const Keypad& keypad, const Files& files,
                                            std::string& error) {
-  const std::optional<WordLists> lists = read_word_lists(files, error);
+  const std::optional<WordLists> lists = read_word_lists(files, append_list_file, error);
   if (!lists) return std::nullopt;
   return Dictionary(keypad, *lists);
 }
@@ -399,16 +399,23 @@ std::span<const Dictionary::Word> Dictionary::dialling(std::string_view digits) 
     const unsigned digit = static_cast<unsigned>(d - '0');
     if (digit > 9 || (node = child(node, digit)) == 0) return {};
   }
-  return words_of(node);
+  return words_of(node, digits);
 }
 
-void Dictionary::checked_words(std::uint32_t begin, std::uint32_t end) const {
+void Dictionary::checked_words(std::uint32_t begin, std::uint32_t end,
+                               std::string_view digits) const {
   if (begin > end || end > words_.size()) throw IndexDamaged("the index is damaged (a node)");
   check(words_.data() + begin, (end - begin) * sizeof(Word));
   for (std::uint32_t i = begin; i < end; ++i) {
     const Word& w = words_[i];
     if (!fits(w)) throw IndexDamaged("the index is damaged (a word)");
     check(letters_.data() + w.offset, w.length);
+    // Its letters dial the digits it was found by, and its prefix is theirs.
+    const std::string_view l = letters(w);
+    if (l.size() != digits.size() || w.prefix != prefix_of(l) ||
+        !std::equal(l.begin(), l.end(), digits.begin(),
+                    [this](char c, char d) { return keypad_->number_of(c) == d; }))
+      throw IndexDamaged("the index is damaged (a word)");
   }
 }
 

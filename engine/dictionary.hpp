@@ -192,8 +192,13 @@ class Dictionary {
   // once. AsRead: the header and the source at once, and each stretch of the rest
   // (a few kilobytes) the first time a look-up reads it, so that a process that spells one number
   // reads a few pages of the index rather than all of it; a look-up that reads damaged bytes
-  // throws IndexDamaged before it gives anything from them.
-  enum class Check : std::uint8_t { Whole, AsRead };
+  // throws IndexDamaged before it gives anything from them. Structure: as AsRead, but of the
+  // rest only that each node a look-up walks lies within the index and each word it finds has its
+  // letters within the index and dialling its digits, without reading the stretches around them:
+  // for an index that was checked whole where it
+  // was made (the build reads the shipped ones back whole): the sums of the pages one number
+  // reads are nearly half the instructions of a process that spells it.
+  enum class Check : std::uint8_t { Whole, AsRead, Structure };
   // A dictionary over index bytes that `keep` holds (a mapped file, say) for as long as the
   // dictionary or a copy lives; nullopt with `error` saying why when they are damaged, or were
   // made for another keypad or from another source.
@@ -296,26 +301,27 @@ class Dictionary {
     std::uint32_t first_child() const { return links >> 4; }
     unsigned digit() const { return links & 15; }
   };
-  // The child of node `at` for the digit, or 0 for none; of an index checked AsRead, throws
-  // IndexDamaged for nodes that are damaged or out of their places.
+  // The child of node `at` for the digit, or 0 for none; of an index checked AsRead or for its
+  // Structure, throws IndexDamaged for nodes that are damaged or out of their places.
   std::uint32_t child(std::uint32_t at, unsigned digit) const {
     const Node* node = nodes_.data() + at;
     check(node, 2 * sizeof(Node));
     std::uint32_t c = node[0].first_child();
     const std::uint32_t end = node[1].first_child();
-    if (unchecked_ != nullptr && (c > end || end >= nodes_.size()))
+    if (check_words_ && (c > end || end >= nodes_.size()))
       throw IndexDamaged("the index is damaged (a node)");
     check(nodes_.data() + c, (end - c + 1) * sizeof(Node));
     while (c < end && nodes_[c].digit() < digit) ++c;
     return c < end && nodes_[c].digit() == digit ? c : 0;
   }
-  // The words of a node; of an index checked AsRead, checked first.
-  std::span<const Word> words_of(std::uint32_t node) const {
+  // The words of a node, which dial these digits; of an index checked AsRead or for its Structure,
+  // checked first.
+  std::span<const Word> words_of(std::uint32_t node, std::string_view digits) const {
     const std::uint32_t begin = nodes_[node].words, end = nodes_[node + 1].words;
-    if (unchecked_ != nullptr) checked_words(begin, end);
+    if (check_words_) checked_words(begin, end, digits);
     return words_.subspan(begin, end - begin);
   }
-  void checked_words(std::uint32_t begin, std::uint32_t end) const;
+  void checked_words(std::uint32_t begin, std::uint32_t end, std::string_view digits) const;
   // What an index is made of, while it is built and for a dictionary built here.
   struct Storage {
     std::string letters;
@@ -373,6 +379,9 @@ class Dictionary {
   // Where the parts of an index lie in its bytes, and how from_index reads them.
   struct IndexFile;
   bool modelled_ = false;
+  // Each node and word a look-up reads is checked for its place and its letters (AsRead,
+  // Structure).
+  bool check_words_ = false;
   WordId reading_[2] = {};  // TO and FOR, their ids and one, 0 for none
   void find_readings();     // of a dictionary with a model
 };
@@ -384,7 +393,7 @@ void Dictionary::each_dialling(std::string_view digits, Found&& found) const {
   for (std::size_t length = 1; length <= most; ++length) {
     const unsigned digit = static_cast<unsigned>(digits[length - 1] - '0');
     if (digit > 9 || (node = child(node, digit)) == 0) return;
-    const std::span<const Word> words = words_of(node);
+    const std::span<const Word> words = words_of(node, digits.substr(0, length));
     if (!words.empty()) found(length, words);
   }
 }

@@ -183,8 +183,13 @@ const char* Dictionary::IndexFile::lay_out(std::span<const std::byte> bytes) {
   if (std::memcmp(header.magic, kIndexMagic, sizeof kIndexMagic) != 0 ||
       header.version != kIndexVersion || header.word_size != sizeof(Word))
     return "not an index of this version";
-  if (header.unused != 0 ||
-      std::any_of(std::begin(header.zeros), std::end(header.zeros), [](char c) { return c != 0; }))
+  // What the header does not use is zeros: the keypad's name after its end, and the padding.
+  const auto zeros = [](const char* from, const char* to) {
+    return std::all_of(from, to, [](char c) { return c == 0; });
+  };
+  const char* const name_end = std::find(std::begin(header.keypad), std::end(header.keypad), '\0');
+  if (header.unused != 0 || !zeros(name_end, std::end(header.keypad)) ||
+      !zeros(std::begin(header.zeros), std::end(header.zeros)))
     return "its header";
   if (header.source > bytes.size() || header.letters > bytes.size() ||
       header.words > bytes.size() || header.nodes > bytes.size() || header.joints > bytes.size() ||
@@ -297,6 +302,7 @@ std::optional<Dictionary> Dictionary::from_index(const Keypad& keypad,
   file.look_into(d);
   if (const char* why = IndexFile::damage(d, check)) return damaged(why);
   if (check == Check::AsRead) d.unchecked_ = stretches;
+  d.check_words_ = check != Check::Whole;
   try {
     d.find_readings();
   } catch (const IndexDamaged&) {

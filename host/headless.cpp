@@ -1,9 +1,5 @@
 #include "host/headless.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -16,6 +12,7 @@
 
 #include "host/png.hpp"
 #include "pc/cp437.hpp"
+#include "pc/user_file.hpp"
 
 namespace pc {
 namespace {
@@ -263,46 +260,24 @@ std::optional<std::string> read_script_file(const std::string& path, std::string
     error += '\'';
     error += after;
   };
-  // O_NONBLOCK: a FIFO without a writer does not hang the open; reads wait again below.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    say("cannot read ", std::string(": ") + std::strerror(errno));
-    return std::nullopt;
+  // A script may come down a pipe (--script=<(...)), so a stream is read too, up to the bound.
+  const UserFileKind kind{kMaxScriptBytes, true};
+  UserFileFailure failure;
+  std::optional<std::string> text = read_user_file(path, kind, failure);
+  if (text) return text;
+  using Why = UserFileFailure::Why;
+  switch (failure.why) {
+    case Why::Folder:
+      say("", " is a folder, not a script");
+      break;
+    case Why::TooLarge:
+    case Why::NoEnd:
+      say("", " is " + failure_in_words(failure, kind));
+      break;
+    default:
+      say("cannot read ", ": " + failure_in_words(failure, kind));
   }
-  struct stat st {};
-  std::optional<std::string> text;
-  if (::fstat(fd, &st) != 0) {
-    say("cannot read ", std::string(": ") + std::strerror(errno));
-  } else if (S_ISDIR(st.st_mode)) {
-    say("", " is a folder, not a script");
-  } else if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > kMaxScriptBytes) {
-    say("", " is larger than 16 MB");
-  } else {
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    // Whatever the file claims, no more than the limit is read: a device or a file that grows
-    // without end is refused once it passes the limit.
-    text.emplace();
-    char buffer[65536];
-    for (;;) {
-      const ssize_t n = ::read(fd, buffer, sizeof buffer);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        say("cannot read ", std::string(": ") + std::strerror(errno));
-        text.reset();
-        break;
-      }
-      if (n == 0) break;
-      if (text->size() + static_cast<std::size_t>(n) > kMaxScriptBytes) {
-        say("", " is larger than 16 MB, or has no end");
-        text.reset();
-        break;
-      }
-      text->append(buffer, static_cast<std::size_t>(n));
-    }
-  }
-  ::close(fd);
-  return text;
+  return std::nullopt;
 }
 
 HeadlessBackend::HeadlessBackend(std::vector<ScriptEvent> script, AdapterType adapter,
@@ -342,8 +317,7 @@ void HeadlessBackend::take_shot(Machine& machine, const std::string& name) {
     if (error || !write_png(machine.display, base + ".png", &why) ||
         !write_text_file(base + ".txt", shot.text)) {
       if (why.empty()) why = std::strerror(errno);
-      throw std::runtime_error("cannot write the shot '" + name + "' into " + shots_dir_ + ": " +
-                               why);
+      throw ShotError("cannot write the shot '" + name + "' into " + shots_dir_ + ": " + why);
     }
   }
   shots_.insert_or_assign(name, std::move(shot));

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,11 @@ struct Shot {
   Display::Framebuffer pixels;
   TextCursor cursor;
   std::string text;  // as ScreenReader::read gives it
+};
+
+// A shot that cannot be written to the shots folder ends the run: its output is lost.
+struct ShotError : std::runtime_error {
+  using std::runtime_error::runtime_error;
 };
 
 class HeadlessBackend : public Backend {

@@ -4,6 +4,7 @@
 #include <phonenumbers/phonenumberutil.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
 #include <string>
 
@@ -41,6 +42,41 @@ const char* parse_failure(PhoneNumberUtil::ErrorType error) {
   }
 }
 
+// Why a number the library reads is not one of its country. The library tells a length that no
+// number of the country has; of a length that some have, a few digits more or fewer that would
+// make a number in use tell that the range it begins with wants another length.
+std::string invalid_because(const PhoneNumberUtil& util, const i18n::phonenumbers::PhoneNumber& n) {
+  switch (util.IsPossibleNumberWithReason(n)) {
+    case PhoneNumberUtil::TOO_SHORT:
+      return "too short";
+    case PhoneNumberUtil::TOO_LONG:
+      return "too long";
+    default:
+      break;
+  }
+  const auto valid_with = [&](std::uint64_t national) {
+    i18n::phonenumbers::PhoneNumber other = n;
+    other.set_national_number(national);
+    return util.IsValidNumber(other);
+  };
+  constexpr int kMoreOrFewer = 3;
+  const std::uint64_t national = n.national_number();
+  // A national number has 17 digits at the most: three more stay far within 64 bits.
+  if (national < 100'000'000'000'000ULL) {
+    for (int more = 1; more <= kMoreOrFewer; ++more) {
+      for (std::uint64_t digit = 0; digit < 10; ++digit) {
+        std::uint64_t longer = national;
+        for (int i = 0; i < more; ++i) longer = longer * 10 + digit;
+        if (valid_with(longer)) return "too short";
+      }
+    }
+  }
+  std::uint64_t shorter = national;
+  for (int fewer = 1; fewer <= kMoreOrFewer && shorter >= 10; ++fewer)
+    if (valid_with(shorter /= 10)) return "too long";
+  return "not in use";
+}
+
 // The library, made once for every thread (its queries are safe side by side), and the
 // countries it knows.
 struct Library {
@@ -52,6 +88,10 @@ struct Library {
     util.GetSupportedRegions(&regions);
   }
 };
+const Library& library() {
+  static const Library made;
+  return made;
+}
 
 }  // namespace
 
@@ -61,16 +101,21 @@ __attribute__((visibility("default"))) const char* keypadspell_phone_interface()
   return pc::kPhoneInterface;
 }
 
+__attribute__((visibility("default"))) bool keypadspell_phone_country(const std::string* region,
+                                                                      std::string* error) {
+  if (library().regions.count(*region) != 0) return true;
+  *error = "'" + *region + "' is not a country code the telephone library knows";
+  // The one that people write most often for the code it is not.
+  if (*region == "UK") *error += " (the United Kingdom's is GB)";
+  return false;
+}
+
 __attribute__((visibility("default"))) bool keypadspell_phone_read(const std::string* text,
                                                                    const std::string* region,
                                                                    pc::PhoneNumber* number,
                                                                    std::string* error) {
-  static const Library library;
-  PhoneNumberUtil& util = library.util;
-  if (!region->empty() && library.regions.count(*region) == 0) {
-    *error = "'" + *region + "' is not a country code the telephone library knows";
-    return false;
-  }
+  PhoneNumberUtil& util = library().util;
+  if (!region->empty() && !keypadspell_phone_country(region, error)) return false;
   i18n::phonenumbers::PhoneNumber parsed;
   const auto failure = util.Parse(*text, region->empty() ? "ZZ" : *region, &parsed);
   if (failure != PhoneNumberUtil::NO_PARSING_ERROR) {
@@ -81,8 +126,11 @@ __attribute__((visibility("default"))) bool keypadspell_phone_read(const std::st
   std::string significant, national;
   util.GetNationalSignificantNumber(parsed, &significant);
   util.Format(parsed, PhoneNumberUtil::NATIONAL, &national);
-  util.Format(parsed, international ? PhoneNumberUtil::INTERNATIONAL : PhoneNumberUtil::NATIONAL,
-              &number->formatted);
+  // Each of the library's answers costs it a dozen regular expressions: none is asked twice.
+  if (international)
+    util.Format(parsed, PhoneNumberUtil::INTERNATIONAL, &number->formatted);
+  else
+    number->formatted = national;
   int area = util.GetLengthOfGeographicalAreaCode(parsed);
   if (area == 0) area = util.GetLengthOfNationalDestinationCode(parsed);
   if (area == 0) area = first_group_digits(national, significant);
@@ -91,7 +139,10 @@ __attribute__((visibility("default"))) bool keypadspell_phone_read(const std::st
   const int before = digit_count(number->formatted) - static_cast<int>(significant.size());
   number->kept = std::max(0, before) + area;
   number->valid = util.IsValidNumber(parsed);
+  if (!number->valid) number->invalid_because = invalid_because(util, parsed);
   util.GetRegionCodeForNumber(parsed, &number->region);
+  if (number->region.empty() || number->region == "ZZ")
+    util.GetRegionCodeForCountryCode(parsed.country_code(), &number->region);
   if (number->region.empty() || number->region == "ZZ") number->region = *region;
   return true;
 }

@@ -12,7 +12,7 @@ namespace pc {
 inline constexpr const char* kPhoneLibrary = "libkeypadspell-phone.so";
 
 // What the library and the program must agree on; a library of another build is refused.
-inline constexpr const char* kPhoneInterface = "KeypadSpell telephone numbers, interface 1";
+inline constexpr const char* kPhoneInterface = "KeypadSpell telephone numbers, interface 2";
 
 // A number as its country writes it.
 struct PhoneNumber {
@@ -24,23 +24,50 @@ struct PhoneNumber {
   int kept = 0;
   // Whether the library knows it as a number of its country (of the right length and range).
   bool valid = false;
-  // The country's ISO 3166 code ("GB"), or the one it was read in when it belongs to none.
+  // Why it is not: "too short", "too long" (for its country, or for the range it begins with)
+  // or "not in use"; empty when it is valid.
+  std::string invalid_because;
+  // The country's ISO 3166 code ("GB"): the one its digits belong to, else the one of its
+  // country code, else the one it was read in.
   std::string region;
 };
 
 // The functions that the library exports. The reader fills `number` from `text` (digits, a
 // leading +, separators; a number without + is read as one of the country `region`, an ISO 3166
-// code) and returns true, or says why the text is no telephone number in `error`.
+// code) and returns true, or says why the text is no telephone number in `error`. The country
+// check says whether the library knows `region`, and if not why in `error`.
 extern "C" {
 using PhoneInterfaceFn = const char* (*)();
 using PhoneReadFn = bool (*)(const std::string* text, const std::string* region,
                              PhoneNumber* number, std::string* error);
+using PhoneCountryFn = bool (*)(const std::string* region, std::string* error);
 }
 inline constexpr const char* kPhoneInterfaceSymbol = "keypadspell_phone_interface";
 inline constexpr const char* kPhoneReadSymbol = "keypadspell_phone_read";
+inline constexpr const char* kPhoneCountrySymbol = "keypadspell_phone_country";
 
-// Loads the library (once) and reads `text` with it; nothing, with `error` saying why, when the
-// library cannot be loaded or the text is not a telephone number.
+// Reads numbers with the library, which it loads at its first question (and the process keeps
+// loaded); each thread may have one of its own.
+class PhoneReader {
+ public:
+  // Nothing, with `error` saying why, when the library cannot be loaded or the text is not a
+  // telephone number.
+  std::optional<PhoneNumber> read(const std::string& text, const std::string& region,
+                                  std::string& error);
+  // Whether the library knows the country `region`; false with `error` saying why otherwise
+  // (or why the library cannot be loaded).
+  bool knows_country(const std::string& region, std::string& error);
+  // Whether the library could be loaded; false with `error` saying why not.
+  bool available(std::string& error);
+
+ private:
+  bool tried_ = false;
+  std::string load_error_;  // why the library could not be loaded, once tried
+  PhoneReadFn read_ = nullptr;
+  PhoneCountryFn country_ = nullptr;
+};
+
+// One number read by a reader of its own.
 std::optional<PhoneNumber> read_phone_number(const std::string& text, const std::string& region,
                                              std::string& error);
 

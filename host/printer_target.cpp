@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <linux/lp.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 extern char** environ;
 
@@ -69,6 +71,19 @@ int spawn_command(const std::string& command, pid_t& pid) {
   return ends[1];
 }
 
+// What became of a command, as its wait status says: "ended with status 3", "was ended by signal
+// 15 (Terminated)".
+std::string outcome(int status) {
+  if (WIFEXITED(status)) return "ended with status " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) {
+    const int signal = WTERMSIG(status);
+    const char* name = ::strsignal(signal);
+    return "was ended by signal " + std::to_string(signal) +
+           (name != nullptr ? std::string(" (") + name + ")" : std::string());
+  }
+  return "ended in an unknown way";
+}
+
 }  // namespace
 
 NamedTarget::NamedTarget(std::string name, std::ostream* messages)
@@ -80,9 +95,17 @@ void NamedTarget::say(const std::string& what) {
   last_said_ = what;
 }
 
+std::string NamedTarget::command_named() const {
+  return quoted(std::string_view(name_).substr(1), 200);
+}
+
 NamedTarget::~NamedTarget() {
   close();
-  reap();
+  reap_until(Clock::now() + kExitWait, false);
+  if (messages_ == nullptr) return;
+  for (const Command& c : finishing_)
+    message(*messages_, "the print command " + command_named() + " is still running (process " +
+                            std::to_string(c.pid) + "); it is left to finish");
 }
 
 bool NamedTarget::is_command() const {
@@ -114,8 +137,14 @@ bool NamedTarget::open() {
   if (!device_ && name_.rfind("/dev/", 0) != 0) flags |= O_CREAT;
   fd_ = ::open(name_.c_str(), flags, 0666);
   if (fd_ < 0) {
+    const int error = errno;
     device_ = false;
-    say("cannot open the printer " + name_ + ": " + std::strerror(errno));
+    // Opened without waiting, a FIFO that nothing reads gives ENXIO, "No such device or
+    // address", which would send the user looking for a device.
+    if (error == ENXIO && ::stat(name_.c_str(), &st) == 0 && S_ISFIFO(st.st_mode))
+      say("cannot open the printer " + name_ + ": no program is reading the FIFO");
+    else
+      say("cannot open the printer " + name_ + ": " + std::strerror(error));
     return false;
   }
   last_said_.clear();
@@ -131,9 +160,27 @@ void NamedTarget::reap() {
       continue;
     }
     // Ended (or not ours to wait for any more): a clean exit is the only success.
-    if (it->last)
-      last_job_failed_ = !(done == it->pid && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const bool ended = done == it->pid;
+    const bool failed = !(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    if (it->last) last_job_failed_ = failed;
+    // Told whenever it is found, whether or not the screen shows it too: the line names the
+    // command and its status, which the screen's "Failed!" cannot.
+    if (failed && ended && messages_ != nullptr)
+      message(*messages_, "the print command " + command_named() + " " + outcome(status));
     it = finishing_.erase(it);
+  }
+}
+
+void NamedTarget::reap_until(Clock::time_point deadline, bool last_only) {
+  // A command that ends is seen within a few milliseconds; nothing here waits past the deadline.
+  auto pause = std::chrono::milliseconds(1);
+  for (;;) {
+    reap();
+    const bool waiting =
+        last_only ? !last_job_failed_.has_value() && !finishing_.empty() : !finishing_.empty();
+    if (!waiting || Clock::now() >= deadline) return;
+    std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - Clock::now()));
+    pause = std::min(pause * 2, std::chrono::milliseconds(20));
   }
 }
 
@@ -147,6 +194,7 @@ bool NamedTarget::close_checked() {
     // Its input is closed: it finishes on its own, and is reaped when it has.
     for (Command& c : finishing_) c.last = false;
     finishing_.push_back({command_, true});
+    job_had_command_ = true;
     last_job_failed_.reset();
     command_ = -1;
     reap();
@@ -158,6 +206,17 @@ bool NamedTarget::close_checked() {
 
 void NamedTarget::close() {
   close_checked();
+}
+
+bool NamedTarget::end_job(std::chrono::milliseconds) {
+  bool ok = close_checked();
+  // The job's command, closed now or by a write that failed: most commands end as soon as their
+  // input does (lp, lpr, a shell writing a file), and their outcome is the job's. One that takes
+  // longer is not waited for past the moment.
+  if (job_had_command_ && !last_job_failed_) reap_until(Clock::now() + kJobEndWait, true);
+  if (job_had_command_ && last_job_failed_ == true) ok = false;
+  job_had_command_ = false;
+  return ok;
 }
 
 std::optional<bool> NamedTarget::last_job_failed() {
@@ -190,8 +249,15 @@ std::size_t NamedTarget::write(std::span<const std::uint8_t> bytes,
     taken = write_within(fd_, bytes, Clock::now() + timeout, ::write);
   }
   if (taken < bytes.size()) {
+    int error = errno;
+    if (error == EAGAIN || error == EWOULDBLOCK) {
+      // The wait ended without room: either the time ran out, or the reader went away while it
+      // was waited for (the pipe then reports an error rather than the broken pipe).
+      pollfd p{fd_, POLLOUT, 0};
+      error = ::poll(&p, 1, 0) > 0 && (p.revents & (POLLERR | POLLHUP)) != 0 ? EPIPE : 0;
+    }
     say("cannot write to the printer " + name_ + ": " +
-        (errno != 0 ? std::strerror(errno) : "it took nothing more within the write timeout"));
+        (error != 0 ? std::strerror(error) : "it took nothing more within the write timeout"));
     close();
   }
   return taken;

@@ -35,13 +35,6 @@ bool is_command(std::string_view target) {
 
 }  // namespace
 
-std::optional<PrintoutFormat> printout_format_named(std::string_view name) {
-  if (name == "raw") return PrintoutFormat::Raw;
-  if (name == "text") return PrintoutFormat::Text;
-  if (name == "pdf") return PrintoutFormat::Pdf;
-  return std::nullopt;
-}
-
 PrintoutFormat printout_format_for(std::string_view target, std::optional<PrintoutFormat> asked) {
   if (asked) return *asked;
   if (is_command(target)) return PrintoutFormat::Raw;
@@ -102,7 +95,12 @@ std::string next_free_name(const std::string& name) {
   return candidate;
 }
 
-std::optional<std::string> write_new_file(const std::string& name, std::string_view content) {
+std::optional<std::string> write_new_file(const std::string& name, std::string_view content,
+                                          std::string& error) {
+  const auto failed = [&error](const std::string& file, int code) {
+    error = file + ": " + std::strerror(code);
+    return std::nullopt;
+  };
   // O_EXCL makes the name ours only when nobody took it meanwhile; a name taken between the look
   // and the open sends us on to the next one.
   for (int attempt = 0; attempt < 1000; ++attempt) {
@@ -111,27 +109,30 @@ std::optional<std::string> write_new_file(const std::string& name, std::string_v
         ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;
-      return std::nullopt;
+      return failed(candidate, errno);
     }
-    bool ok = true;
+    int code = 0;
     const char* data = content.data();
     std::size_t left = content.size();
-    while (ok && left > 0) {
+    while (code == 0 && left > 0) {
       const ssize_t n = ::write(fd, data, left);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0)
-        ok = false;
+      if (n < 0)
+        code = errno;
+      else if (n == 0)
+        code = EIO;
       else
         data += n, left -= static_cast<std::size_t>(n);
     }
-    ok = ::fsync(fd) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok) {
+    if (::fsync(fd) != 0 && code == 0) code = errno;
+    if (::close(fd) != 0 && code == 0) code = errno;
+    if (code != 0) {
       ::unlink(candidate.c_str());
-      return std::nullopt;
+      return failed(candidate, code);
     }
     return candidate;
   }
+  error = name + ": every name of its series was taken while it was written";
   return std::nullopt;
 }
 
@@ -156,15 +157,21 @@ bool PrintoutTarget::new_files() const {
   return printout_.format() == PrintoutFormat::Pdf && takes_new_files(target_.name());
 }
 
+void PrintoutTarget::say(const std::string& what) {
+  if (messages_ == nullptr || what == last_said_) return;
+  message(*messages_, what);
+  last_said_ = what;
+}
+
 std::uint8_t PrintoutTarget::status() {
   if (new_files()) {
-    target_.last_job_failed();  // reaps the commands that have ended, as every status test does
+    target_.reap();  // collects the commands that have ended, as every status test does
     return new_file_status();
   }
   if (target_.is_command()) {
     // The command is started when the job's document is there to hand it, never for a
     // document that could not be made: ready when there is a command to start.
-    target_.last_job_failed();  // reaps the commands that have ended
+    target_.reap();
     const std::string& name = target_.name();
     return name.find_first_not_of(" \t", 1) == std::string::npos ? 0x00 : kReady;
   }
@@ -196,14 +203,12 @@ bool PrintoutTarget::deliver(std::chrono::milliseconds timeout) {
   }
   if (document.empty()) return true;
   if (new_files()) {
-    errno = 0;
-    if (std::optional<std::string> written = write_new_file(target_.name(), document)) {
+    std::string failed;
+    if (std::optional<std::string> written = write_new_file(target_.name(), document, failed)) {
       last_file_ = std::move(*written);
       return true;
     }
-    const char* why = errno != 0 ? std::strerror(errno) : "the write failed";
-    if (messages_ != nullptr)
-      message(*messages_, "cannot write the report " + target_.name() + ": " + why);
+    if (messages_ != nullptr) message(*messages_, "cannot write the report " + failed);
     return false;
   }
   // A device, a command or a text file takes the document as the raw bytes would go.
@@ -212,15 +217,30 @@ bool PrintoutTarget::deliver(std::chrono::milliseconds timeout) {
              timeout) == document.size();
 }
 
-std::uint8_t PrintoutTarget::new_file_status() const {
+std::uint8_t PrintoutTarget::new_file_status() {
   // Ready when the new file can be made: its folder is there and writable. Nothing is made under
-  // /dev, and nothing is made by the test itself.
+  // /dev, and nothing is made by the test itself. Why not is told once until it is ready again;
+  // the screen shows only "Printer Not Ready".
   constexpr std::uint8_t kOnLine = 0x10;
   const std::string& name = target_.name();
-  if (name.rfind("/dev/", 0) == 0) return 0x00;
+  if (name.rfind("/dev/", 0) == 0) {
+    say("cannot write the report " + name + ": no new file is made under /dev");
+    return 0x00;
+  }
   const std::size_t slash = name.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : name.substr(0, slash + 1);
-  return ::access(folder.c_str(), W_OK | X_OK) == 0 ? PrinterPort::kNoError | kOnLine : 0x00;
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+    const int error = errno;
+    const std::string shown = slash == std::string::npos ? "the current folder"
+                              : slash == 0               ? "the folder /"
+                                                         : "the folder " + name.substr(0, slash);
+    say("cannot write the report " + next_free_name(name) + ": " + shown +
+        (error == ENOENT ? " does not exist"
+                         : std::string(" cannot be written: ") + std::strerror(error)));
+    return 0x00;
+  }
+  last_said_.clear();
+  return PrinterPort::kNoError | kOnLine;
 }
 
 std::unique_ptr<PrinterTarget> printer_target(std::string name, PrintoutFormat format,

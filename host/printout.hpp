@@ -22,8 +22,14 @@ namespace pc {
 
 enum class PrintoutFormat : std::uint8_t { Raw, Text, Pdf };
 
-// "raw", "text" or "pdf".
-std::optional<PrintoutFormat> printout_format_named(std::string_view name);
+// "raw", "text" or "pdf". Here, so that the command line's options, which the command-line program
+// links without the printouts, can read it.
+inline std::optional<PrintoutFormat> printout_format_named(std::string_view name) {
+  if (name == "raw") return PrintoutFormat::Raw;
+  if (name == "text") return PrintoutFormat::Text;
+  if (name == "pdf") return PrintoutFormat::Pdf;
+  return std::nullopt;
+}
 
 // The format of a target: the one asked for, else text for a file whose name ends in ".txt", PDF
 // for ".pdf" (in any case), raw for any other file, a device or a command.
@@ -47,8 +53,10 @@ bool takes_new_files(std::string_view target);
 std::string next_free_name(const std::string& name);
 
 // Writes `content` as a new file: the first free name of the series of `name`, never an existing
-// file; nothing is left behind when it fails. Returns the name used, or nothing.
-std::optional<std::string> write_new_file(const std::string& name, std::string_view content);
+// file; nothing is left behind when it fails. Returns the name used, or nothing, with `error`
+// naming the file that failed and why ("report-2.pdf: No space left on device").
+std::optional<std::string> write_new_file(const std::string& name, std::string_view content,
+                                          std::string& error);
 
 // The job's bytes on their way to the emulated printer, and the document made of them.
 class Printout {
@@ -74,7 +82,8 @@ class Printout {
 // text file takes the document as the raw bytes would have gone.
 class PrintoutTarget final : public PrinterTarget {
  public:
-  // A document that cannot be made is told on `messages` (one line), when there are any.
+  // A document that cannot be made or written, and a new file's folder that cannot take it, are
+  // told on `messages` (one line), when there are any.
   PrintoutTarget(std::string name, PrintoutFormat format, std::ostream* messages = nullptr);
   ~PrintoutTarget() override;  // a job not ended still gives what was printed so far
   PrintoutTarget(const PrintoutTarget&) = delete;
@@ -94,12 +103,15 @@ class PrintoutTarget final : public PrinterTarget {
  private:
   bool deliver(std::chrono::milliseconds timeout);  // true when the document got there whole
   bool new_files() const;                           // each job's PDF a new file
-  std::uint8_t new_file_status() const;  // the readiness of a target that takes new files
+  std::uint8_t new_file_status();  // the readiness of a target that takes new files
+  // One line on `messages_`, unless the last one said the same.
+  void say(const std::string& what);
 
   NamedTarget target_;
   Printout printout_;
   std::string last_file_;  // the new file of the last job, when it made one
   std::ostream* messages_;
+  std::string last_said_;  // cleared when the target is ready again
   // The port's write timeout, as last given: a job left for the destructor is handed over with it.
   std::chrono::milliseconds timeout_ = PrinterPort::kWriteTimeout;
 };

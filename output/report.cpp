@@ -32,9 +32,19 @@ std::string counter_text(int index) {
   return text;
 }
 
+// A list without results still prints its page (the header and the rules): the progress window
+// says so rather than count to a first word that is not there.
+std::string empty_progress_text(std::string_view what) {
+  std::string text = "Printing a page without ";
+  text += what;
+  text += kAbortHint;
+  return text;
+}
+
 // "Printing word #0001 of 2187 words; press ESCAPE to abort." A list of more than 9999 results
 // leaves one more blank after the counter, for its fifth digit.
 std::string progress_text(int count) {
+  if (count == 0) return empty_progress_text("words");
   std::string text = count > 9999 ? "Printing word #0001  of " : "Printing word #0001 of ";
   text += std::to_string(count);
   text += " words";
@@ -44,7 +54,7 @@ std::string progress_text(int count) {
 
 // Spelling mode counts spellings: "Printing spelling  9 of 28; press ESCAPE to abort.", the
 // counter right-aligned in the width of the count, so that the line keeps its length (and the
-// final message its place) as the counter grows. A list without spellings counts from 0.
+// final message its place) as the counter grows.
 constexpr std::string_view kSpellingProgress = "Printing spelling ";
 constexpr int kSpellingCounterColumn = kProgressColumn + static_cast<int>(kSpellingProgress.size());
 
@@ -54,6 +64,7 @@ std::string spelling_counter_text(int index, int count) {
 }
 
 std::string spelling_progress_text(int count) {
+  if (count == 0) return empty_progress_text("spellings");
   std::string text(kSpellingProgress);
   text += spelling_counter_text(1, count);
   text += " of ";
@@ -128,6 +139,7 @@ void Output::print_page_header() {
 }
 
 void Output::write_counter() {
+  if (listed_count() == 0) return;  // the progress text has no counter then
   if (spelling()) {
     tk::must(s_.toolkit.write_text(ProgressWindow, {kSpellingCounterColumn, 0},
                                    spelling_counter_text(report_index, listed_count()),

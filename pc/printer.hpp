@@ -22,7 +22,8 @@ namespace pc {
 class PrinterTarget {
  public:
   // A job the program did not end (the window closed while printing) still gives what was
-  // printed so far; a command still running is left to finish.
+  // printed so far; a command still running is given a moment to end, then named and left to
+  // finish.
   virtual ~PrinterTarget() = default;
 
   // The status register: bit 3 (PrinterPort::kNoError) set when the target can take bytes.
@@ -36,7 +37,8 @@ class PrinterTarget {
   // after a failed write of its own.
   virtual void break_off() = 0;
   // Ends a job: whatever the job makes is handed over (within `timeout` for each write) and the
-  // target closed, so that a command sees the end of its input. False when that failed.
+  // target closed, so that a command sees the end of its input. False when that failed, or when
+  // the command, given a moment to end, ended with a failure.
   virtual bool end_job(std::chrono::milliseconds timeout) = 0;
   // Whether the command of the job ended last has failed: nothing while it is still running, or
   // when the target is not a command. Never waits.
@@ -74,8 +76,8 @@ class PrinterPort {
   std::size_t last_taken() const { return last_taken_; }
 
   // Ends a job. Returns false when the target reported an error then, when a write of this job
-  // failed, or when the command has already ended with a failure; a command still running counts
-  // as a success for now (see last_job_failed).
+  // failed, or when the command ended with a failure within the moment it is given; a command
+  // still running then counts as a success for now (see last_job_failed).
   bool end_job();
   // The user has seen a failed write and chosen to go on: end_job no longer reports it.
   void forget_failures() { job_failed_ = false; }

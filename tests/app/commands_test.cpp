@@ -1,11 +1,13 @@
 // The conversions without the screen: vanity spellings, many inputs from standard input, JSON
 // lines, and the exit statuses of each way they end.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -80,9 +82,12 @@ TEST_F(CommandsTest, AListOfOnesOwnIsIndexedOnceAndKeptInTheCache) {
   EXPECT_EQ(kept[0].extension(), ".index");
   EXPECT_EQ(run({"--spell=228", dictionary(), "--limit=0"}).out, first.out);
 
-  // A changed list is indexed again (its size and time differ).
+  // A changed list is indexed again (its size and time differ), and the index of what it was
+  // goes: nothing could use it again.
   std::ofstream(words_, std::ios::app) << "abu\n";
   EXPECT_EQ(run({"--spell=228", dictionary(), "--limit=0"}).out, "ABU\nACT\nBAT\nCAT\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(cache / "keypadspell"), fs::directory_iterator()),
+            1);
 
   for (const auto& entry : fs::directory_iterator(cache / "keypadspell")) {
     std::fstream f(entry.path(), std::ios::in | std::ios::out | std::ios::binary);
@@ -93,6 +98,8 @@ TEST_F(CommandsTest, AListOfOnesOwnIsIndexedOnceAndKeptInTheCache) {
   EXPECT_EQ(damaged.out, "ABU\nACT\nBAT\nCAT\n");
   EXPECT_NE(damaged.err.find("warning: "), std::string::npos) << damaged.err;
   EXPECT_NE(damaged.err.find("damaged"), std::string::npos) << damaged.err;
+  for (const auto& entry : fs::directory_iterator(cache / "keypadspell"))  // named whole
+    EXPECT_NE(damaged.err.find(entry.path().string() + ": "), std::string::npos) << damaged.err;
   EXPECT_EQ(run({"--spell=228", dictionary(), "--limit=0"}).err, "");  // made again
 
   ::setenv("XDG_CACHE_HOME", "/proc/no-cache-here", 1);
@@ -101,6 +108,137 @@ TEST_F(CommandsTest, AListOfOnesOwnIsIndexedOnceAndKeptInTheCache) {
   EXPECT_EQ(unwritable.err, "");
   ::unsetenv("XDG_CACHE_HOME");
   fs::remove_all(cache);
+}
+
+// The cache keeps the indexes used last, at most 8, and none of a list that is gone.
+TEST_F(CommandsTest, TheCacheKeepsAFewIndexesOfListsThatAreThere) {
+  namespace fs = std::filesystem;
+  const fs::path cache = words_.string() + "-cache", lists = words_.string() + "-lists";
+  fs::remove_all(cache);
+  fs::create_directories(lists);
+  fs::create_directories(cache / "keypadspell");
+  ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+  const auto indexes = [&] {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(cache / "keypadspell"))
+      found.push_back(entry.path());
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  // Each copy of the list, spelled with: the index it adds to the cache.
+  std::vector<fs::path> copies, index_of;
+  const auto spell = [&](const fs::path& list) {
+    const std::vector<fs::path> before = indexes();
+    EXPECT_EQ(run({"--spell=228", "--dictionary=" + list.string(), "--limit=1"}).out, "ACT\n");
+    for (const fs::path& index : indexes())
+      if (!std::binary_search(before.begin(), before.end(), index)) return index;
+    return fs::path();
+  };
+  for (int i = 0; i < 10; ++i) {
+    copies.push_back(lists / ("copy" + std::to_string(i)));
+    fs::copy_file(words_, copies.back());
+  }
+  for (int i = 0; i < 8; ++i) index_of.push_back(spell(copies[i]));
+  EXPECT_EQ(indexes().size(), 8u);
+  // Used in this order, each a minute after the one before.
+  const auto long_ago = fs::file_time_type::clock::now() - std::chrono::hours(24);
+  for (int i = 0; i < 8; ++i) fs::last_write_time(index_of[i], long_ago + std::chrono::minutes(i));
+  EXPECT_EQ(spell(copies[0]), fs::path());  // found again: used last now
+  spell(copies[8]);
+  EXPECT_EQ(indexes().size(), 8u);
+  EXPECT_TRUE(fs::exists(index_of[0]));
+  EXPECT_FALSE(fs::exists(index_of[1]));  // the one used longest ago
+  // The lists gone, so are their indexes, once the cache is written again.
+  for (int i = 2; i < 9; ++i) fs::remove(copies[i]);
+  spell(copies[9]);
+  EXPECT_EQ(indexes().size(), 2u);
+  EXPECT_TRUE(fs::exists(index_of[0]));
+  ::unsetenv("XDG_CACHE_HOME");
+  fs::remove_all(cache);
+  fs::remove_all(lists);
+}
+
+// An edit of the same size whose time was set back (touch -r, cp -p, rsync -t, tar) is seen.
+TEST_F(CommandsTest, AnEditWhoseTimeWasSetBackIsSeen) {
+  namespace fs = std::filesystem;
+  const fs::path cache = words_.string() + "-cache";
+  fs::remove_all(cache);
+  ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+  std::ofstream(words_) << "act\n";
+  const fs::file_time_type written = fs::last_write_time(words_);
+  EXPECT_EQ(run({"--spell=228", dictionary()}).out, "ACT\n");
+  std::ofstream(words_) << "bat\n";
+  fs::last_write_time(words_, written);
+  EXPECT_EQ(run({"--spell=228", dictionary()}).out, "BAT\n");
+  ::unsetenv("XDG_CACHE_HOME");
+  fs::remove_all(cache);
+}
+
+// What is no regular file is refused at once as a word list or a list of exclusions.
+TEST_F(CommandsTest, AListThatIsNoFileIsRefusedAtOnce) {
+  namespace fs = std::filesystem;
+  const fs::path zero = words_.string() + "-zero", fifo = words_.string() + "-fifo";
+  fs::create_symlink("/dev/zero", zero);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const fs::path& list : {zero, fifo})
+    for (const char* option : {"--dictionary=", "--exclude="}) {
+      const Outcome o = run({"--spell=228", option + list.string()});
+      EXPECT_EQ(o.status, kNoDictionary) << option << list;
+      EXPECT_EQ(o.err, "keypadspell: cannot read the word list '" + list.string() +
+                           "': it is not a regular file\n");
+    }
+  fs::remove(zero);
+  fs::remove(fifo);
+}
+
+// A shipped index that cannot be used, found so on loading or as it is read, is one warning that
+// names it; the lists are read in its place.
+TEST(ShippedIndexTest, AnIndexThatCannotBeUsedIsOneWarningNamingIt) {
+  namespace fs = std::filesystem;
+  const char* data_dirs = std::getenv("XDG_DATA_DIRS");
+  ASSERT_NE(data_dirs, nullptr);
+  const fs::path built = fs::path(data_dirs) / "keypadspell";
+  const fs::path home =
+      fs::temp_directory_path() / ("keypadspell-shipped-" + std::to_string(::getpid()));
+  const fs::path dir = home / "data/keypadspell";
+  fs::remove_all(home);
+  fs::create_directories(dir);
+  for (const char* list : {"words", "names", "pairs", "exclude"})
+    fs::create_symlink(built / list, dir / list);
+  // The classic keypad's index swapped for the modern one's; the modern one's damaged where
+  // HAIRCUT is, far from what loading reads: a word whose letters no longer dial its digits.
+  fs::create_symlink(built / "index-modern", dir / "index-classic");
+  fs::copy_file(built / "index-modern", dir / "index-modern");
+  {
+    std::fstream f(dir / "index-modern", std::ios::in | std::ios::out | std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const std::size_t at = bytes.find("HAIRCUT");
+    ASSERT_NE(at, std::string::npos);
+    f.seekp(static_cast<std::streamoff>(at + 3));
+    f.put('C');
+  }
+  const std::string old_data_home =
+      std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+  const std::string old_cache = std::getenv("XDG_CACHE_HOME") ? std::getenv("XDG_CACHE_HOME") : "";
+  ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+  ::setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
+  const std::string tail = "; the word lists are read instead: reinstall the package\n";
+  const Outcome swapped = run({"--spell=4247288", "--limit=1", "--keypad=classic"});
+  EXPECT_EQ(swapped.out, "HAIRCUT\n");
+  EXPECT_EQ(swapped.err, "keypadspell: warning: the shipped index " +
+                             (dir / "index-classic").string() + " is for the modern keypad" + tail);
+  const Outcome damaged = run({"--spell=4247288", "--limit=1"});
+  EXPECT_EQ(damaged.out, "HAIRCUT\n");
+  EXPECT_EQ(damaged.err, "keypadspell: warning: the shipped index " +
+                             (dir / "index-modern").string() + " is damaged (a word)" + tail);
+  fs::remove(dir / "index-modern");
+  const Outcome missing = run({"--spell=4247288", "--limit=1"});
+  EXPECT_EQ(missing.out, "HAIRCUT\n");
+  EXPECT_EQ(missing.err, "keypadspell: warning: the shipped index " +
+                             (dir / "index-modern").string() + " is missing" + tail);
+  ::setenv("XDG_DATA_HOME", old_data_home.c_str(), 1);
+  ::setenv("XDG_CACHE_HOME", old_cache.c_str(), 1);
+  fs::remove_all(home);
 }
 
 // One number reads only a few pages of a cached index, and checks them as it reads them: damage
@@ -356,8 +494,8 @@ TEST(CommandsDialTest, LettersPastANorthAmericanNumberAreNotDialled) {
       {"(212) GOT-JUNKS", "(212) 468-5865", "S", 10},
       {"+1 800 FLOWERS X", "+1 800 356-9377", "X"},
       {"1-800-FLOWERS", "1-800-356-9377", ""},
-      {"1-800-733-27677", "1-800-733-27677", ""},  // more digits make a longer number
-      {"+44 207 FLOWERS", "+44 207 3569377", ""},  // no North American number
+      {"1-800-733-27677", "1-800-733-27677", ""},   // more digits make a longer number
+      {"+44 207 FLOWERS", "+44 20 7356 9377", ""},  // no North American number: as GB writes it
   };
   for (const Case& c : cases) {
     const Outcome o = run({"--to-number=" + c.word});

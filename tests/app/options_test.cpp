@@ -172,7 +172,10 @@ TEST(CommandLineTest, MessagesQuoteTheInputEscaped) {
 }
 
 // A script that could never be run whole is refused before any event: a folder, a file past
-// 16 MB, one without an end; so is a shots folder that is a dangling symbolic link.
+// 16 MB, one without an end. A shots folder that cannot be made or written (a dangling symbolic
+// link, a file on its way, a read-only folder) ends the run before it starts as output that
+// cannot be created; a shot that cannot be written in the middle of the run ends it as output
+// lost.
 TEST(CommandLineTest, ScriptsAndShotsThatCannotBeUsedAreRefused) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / ("ks_options_" + std::to_string(::getpid()));
@@ -184,25 +187,51 @@ TEST(CommandLineTest, ScriptsAndShotsThatCannotBeUsedAreRefused) {
     big.put('\n');
   }
   fs::create_symlink(dir / "nowhere", dir / "dangling");
+  std::ofstream(dir / "a file") << "not a folder";
+  std::ofstream(dir / "shot.txt") << "shot first\n";
+  fs::create_directories(dir / "taken" / "first.png");  // where the shot's picture would go
+  fs::create_directories(dir / "read-only");
+  fs::permissions(dir / "read-only", fs::perms::owner_read | fs::perms::owner_exec);
+  const std::string script = "--script=" + (dir / "shot.txt").string();
   struct Case {
     std::vector<std::string> args;
+    int status;
     std::string says;
   };
-  const Case cases[] = {
-      {{"--headless", "--script=" + dir.string()}, "is a folder, not a script"},
-      {{"--headless", "--script=" + (dir / "big.txt").string()}, "is larger than 16 MB"},
-      {{"--headless", "--script=/dev/zero"}, "is larger than 16 MB, or has no end"},
-      {{"--headless", "--script=" + (dir / "missing").string()}, "No such file or directory"},
+  std::vector<Case> cases = {
+      {{"--headless", "--script=" + dir.string()}, kUsageError, "is a folder, not a script"},
+      {{"--headless", "--script=" + (dir / "big.txt").string()},
+       kUsageError,
+       "is larger than 16 MB"},
+      {{"--headless", "--script=/dev/zero"}, kUsageError, "is larger than 16 MB, or has no end"},
+      {{"--headless", "--script=" + (dir / "missing").string()},
+       kUsageError,
+       "No such file or directory"},
       {{"--headless", "--shots=" + (dir / "dangling").string()},
+       kCannotCreate,
        "is a symbolic link to something that does not exist"},
+      {{"--headless", "--shots=" + (dir / "a file" / "shots").string()},
+       kCannotCreate,
+       "--shots: cannot make the folder '" + (dir / "a file" / "shots").string() +
+           "': Not a directory"},
+      {{"--headless", script, "--shots=" + (dir / "taken").string()},
+       kOutputError,
+       "cannot write the shot 'first' into " + (dir / "taken").string() + ": "},
   };
+  // Root writes into any folder that is not on a read-only file system.
+  if (::geteuid() != 0)
+    cases.push_back({{"--headless", script, "--shots=" + (dir / "read-only").string()},
+                     kCannotCreate,
+                     "--shots: cannot write into the folder '" + (dir / "read-only").string() +
+                         "': Permission denied"});
   for (const Case& c : cases) {
     const Outcome o = run(c.args);
-    EXPECT_EQ(o.status, kUsageError) << c.args[1];
-    EXPECT_EQ(o.out, "") << c.args[1];
+    EXPECT_EQ(o.status, c.status) << c.args.back();
+    EXPECT_EQ(o.out, "") << c.args.back();
     EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
   }
   EXPECT_FALSE(fs::exists(dir / "nowhere"));
+  fs::permissions(dir / "read-only", fs::perms::owner_all);
   fs::remove_all(dir);
 }
 
@@ -226,6 +255,10 @@ TEST(CommandLineTest, TheParserTakesWhatUnixUsersType) {
       {{"TALLPINE"}, [](Options& o) { o.keyword = "TALLPINE"; }},
       {{"--mute", "TALLPINE", "--fullscreen"},
        [](Options& o) { o.mute = o.fullscreen = true, o.keyword = "TALLPINE"; }},
+      // A flag's --no- form undoes it, the last of them winning.
+      {{"--mute", "--no-mute", "--no-fullscreen", "--fullscreen", "--words", "--no-words",
+        "--names", "--no-names", "--no-exclude", "--no-no-exclude"},
+       [](Options& o) { o.fullscreen = true; }},
       {{"--", "TALLPINE"}, [](Options& o) { o.keyword = "TALLPINE"; }},
       {{"--spell=2", "TALLPINE"},
        [](Options& o) { o.spell = "2", o.keyword = "TALLPINE", o.keypad = &ModernKeypad; }},
@@ -252,7 +285,8 @@ TEST(CommandLineTest, TheParserTakesWhatUnixUsersType) {
       {{"--to-number=-"}, [](Options& o) { o.to_number = "-"; }},
       {{"--spell", "-", "--limit", "3", "--format", "json", "--words"},
        [](Options& o) {
-         o.spell = "-", o.limit = 3u, o.json = o.words = true;
+         o.spell = "-", o.limit = 3u, o.words = true;
+         o.format = Options::Format::Json;
          o.keypad = &ModernKeypad;  // --spell's own keypad unless one is named
        }},
       {{"--spell=2", "--keypad=classic", "--keep=0", "--names", "--exclude=a", "--exclude=b"},
@@ -293,8 +327,9 @@ TEST(CommandLineTest, TheParserTakesWhatUnixUsersType) {
     EXPECT_EQ(o.names, want.names) << shown;
     EXPECT_EQ(o.excluded, want.excluded) << shown;
     EXPECT_EQ(o.limit, want.limit) << shown;
-    EXPECT_EQ(o.json, want.json) << shown;
+    EXPECT_EQ(o.format, want.format) << shown;
     EXPECT_EQ(o.words, want.words) << shown;
+    EXPECT_EQ(o.no_exclude, want.no_exclude) << shown;
     EXPECT_EQ(o.dictionary_path, want.dictionary_path) << shown;
     EXPECT_EQ(o.renderer, want.renderer) << shown;
     EXPECT_EQ(o.config_path, want.config_path) << shown;
@@ -322,8 +357,9 @@ TEST(CommandLineTest, ArgumentsThatAreNotUsedAreUsageErrors) {
       {{"--mute", "-xq"}, "keypadspell: unknown option '-x'; see keypadspell --help\n"},
       {{"-"}, "keypadspell: '-' is not an option; see keypadspell --help\n"},
       {{"--frobnicate=1"}, "keypadspell: unknown option '--frobnicate'; see keypadspell --help\n"},
-      {{"--to"}, "keypadspell: option '--to' is ambiguous: --to-words, --to-number\n"},
+      {{"--to"}, "keypadspell: option '--to' is ambiguous: --to-words, --to-number, --toll-free\n"},
       {{"--fullscreen=yes"}, "keypadspell: --fullscreen takes no value\n"},
+      {{"--no-mute=yes"}, "keypadspell: --no-mute takes no value\n"},
       {{"--printer-format"},
        "keypadspell: --printer-format needs a value: "
        "--printer-format=raw|text|pdf\n"},
@@ -376,7 +412,12 @@ TEST(CommandLineTest, HelpListsEveryOptionAndEveryStatus) {
                              "--to-number=WORD",
                              "--spell=NUMBER",
                              "--limit=N",
-                             "--format=text|json",
+                             "--format=text|json|csv",
+                             "--rank-numbers=FILE",
+                             "--country=CC",
+                             "--with-number",
+                             "--max-digits=N",
+                             "--toll-free",
                              "--dictionary=FILE",
                              "--words",
                              "--keypad=",
@@ -385,6 +426,9 @@ TEST(CommandLineTest, HelpListsEveryOptionAndEveryStatus) {
                              "--renderer=auto|software|accelerated",
                              "--fullscreen",
                              "--mute",
+                             "--no-mute",
+                             "--no-words",
+                             "--no-no-exclude",
                              "--printer=",
                              "--printer-format=raw|text|pdf",
                              "--memory=KB",

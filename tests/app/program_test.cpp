@@ -1,12 +1,18 @@
 #include "app/program.hpp"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
 
+#include "app/entry.hpp"
 #include "host/headless.hpp"
 #include "tests/support/session.hpp"
 
@@ -104,6 +110,39 @@ TEST(ProgramTest, StartUpSetsAsideWhatTheListOfItsKeypadNeeds) {
   }
   EXPECT_LT(classic, 80u * 1024);
   EXPECT_LT(modern, 640u * 1024);
+}
+
+// From the menu entry, a user-dirs.dirs that is no file (a symbolic link to /dev/zero, a FIFO
+// without a writer) is said at once, and the reports go to the home folder; nothing is read of it
+// nor waited for.
+TEST(ProgramTest, AUserDirsThatIsNoFileIsSaidAtOnce) {
+  namespace fs = std::filesystem;
+  const fs::path home =
+      fs::temp_directory_path() / ("keypadspell-user-dirs-" + std::to_string(::getpid()));
+  const fs::path dirs = home / ".config/user-dirs.dirs";
+  const std::string old_home = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
+  const char* old_config = std::getenv("XDG_CONFIG_HOME");
+  const std::string saved_config = old_config != nullptr ? old_config : "";
+  ::setenv("HOME", home.c_str(), 1);
+  ::unsetenv("XDG_CONFIG_HOME");
+  using Make = void (*)(const fs::path&);
+  for (const Make make : {Make([](const fs::path& p) { fs::create_symlink("/dev/zero", p); }),
+                          Make([](const fs::path& p) { ::mkfifo(p.c_str(), 0600); })}) {
+    fs::remove_all(home);
+    fs::create_directories(home / ".config");
+    make(dirs);
+    std::istringstream in;
+    std::ostringstream out, err;
+    EXPECT_EQ(program_entry({"--no-config", "--desktop", "--headless"}, in, out, err), 0);
+    EXPECT_EQ(out.str(), kNormalEnd);
+    EXPECT_EQ(err.str(), "keypadspell: warning: " + dirs.string() +
+                             ": not a regular file; the documents folder is not known, reports "
+                             "go to " +
+                             home.string() + "\n");
+  }
+  ::setenv("HOME", old_home.c_str(), 1);
+  if (old_config != nullptr) ::setenv("XDG_CONFIG_HOME", saved_config.c_str(), 1);
+  fs::remove_all(home);
 }
 
 }  // namespace

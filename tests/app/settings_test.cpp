@@ -111,6 +111,8 @@ TEST_F(SettingsTest, TheCommandLineWinsAndConfigOrNoConfigChooseTheFile) {
   EXPECT_EQ(run({"--to-words=9", "--keypad=classic"}).out, "W\nX\nY\n");
   EXPECT_EQ(run({"--to-words=9", "--no-config"}).out, "W\nX\nY\n");
   EXPECT_EQ(run({"--to-words=9", "--no-conf"}).out, "W\nX\nY\n");  // as getopt reads names
+  // An option's value is never read as --no-config: the settings are read as the parser says.
+  EXPECT_EQ(run({"--to-words=9", "--dictionary", "--no-config"}).out, "W\nX\nY\nZ\n");
   const fs::path other = home_ / "other.conf";
   write(other, "format = json\n");
   EXPECT_EQ(run({"--config=" + other.string(), "--to-words=2"}).out,
@@ -198,6 +200,25 @@ TEST_F(SettingsTest, TheDefaultFileNeverKeepsTheProgramFromStarting) {
          fs::permissions(file, fs::perms::none);
        },
        true, ": Permission denied; its settings are not used"},
+      // Nothing is read of what is no file, nor waited for.
+      {"a settings file that leads to /dev/zero",
+       [](const fs::path&, const fs::path& file) {
+         fs::create_directories(file.parent_path());
+         fs::create_symlink("/dev/zero", file);
+       },
+       false, ": not a regular file; its settings are not used"},
+      {"a settings file that is a FIFO",
+       [](const fs::path&, const fs::path& file) {
+         fs::create_directories(file.parent_path());
+         ::mkfifo(file.c_str(), 0600);
+       },
+       false, ": not a regular file; its settings are not used"},
+      {"a settings file larger than any",
+       [](const fs::path&, const fs::path& file) {
+         write_settings(file);
+         fs::resize_file(file, std::uintmax_t{1} << 20);  // sparse: nothing is written
+       },
+       false, ": larger than 256 KB; its settings are not used"},
   };
   const bool root = ::geteuid() == 0;
   const std::string help = run({"--no-config", "--help"}).out;
@@ -229,6 +250,71 @@ TEST_F(SettingsTest, TheDefaultFileNeverKeepsTheProgramFromStarting) {
   }
   fs::permissions(home, fs::perms::owner_all, fs::perm_options::add);
   if (root) std::cout << "note: the cases of mode 000 are left out: as root, modes do not bite\n";
+}
+
+// Each flag that the settings file sets, the command line's --no- form undoes; "no" in the file
+// itself takes back an earlier line, as any later line of an option replaces an earlier one.
+TEST_F(SettingsTest, TheCommandLineUndoesAFlagOfTheSettings) {
+  struct Case {
+    const char* name;
+    bool Options::*flag;
+  };
+  const Case cases[] = {{"words", &Options::words},
+                        {"names", &Options::names},
+                        {"fullscreen", &Options::fullscreen},
+                        {"mute", &Options::mute},
+                        {"no-exclude", &Options::no_exclude}};
+  for (const Case& c : cases) {
+    const std::string name = c.name;
+    write(default_file(), name + " = yes\n");
+    std::string error;
+    const auto settings = settings_arguments(Options{}, error);
+    ASSERT_TRUE(settings) << error;
+    const auto with = [&](std::vector<std::string> command_line) {
+      command_line.insert(command_line.begin(), settings->arguments.begin(),
+                          settings->arguments.end());
+      const ParseResult parsed = parse_options(command_line);
+      EXPECT_TRUE(parsed.options) << parsed.error;
+      return parsed.options && (*parsed.options).*c.flag;
+    };
+    EXPECT_TRUE(with({})) << name;
+    EXPECT_FALSE(with({"--no-" + name})) << name;
+    write(default_file(), name + " = yes\n" + name + " = no\n");
+    EXPECT_EQ(settings_arguments(Options{}, error)->arguments, std::vector<std::string>{}) << name;
+  }
+  // So each option is given once, however many lines set it.
+  std::string lines;
+  for (int i = 0; i < 3000; ++i) lines += "keypad = classic\nexclude = mine.txt\n";
+  write(default_file(), lines + "keypad = modern\n");
+  std::string error;
+  EXPECT_EQ(
+      settings_arguments(Options{}, error)->arguments,
+      (std::vector<std::string>{"--exclude=" + (home_ / "config/keypadspell/mine.txt").string(),
+                                "--keypad=modern"}));
+}
+
+// A file named with a relative name is the one beside the settings file, wherever the program
+// runs; a list that cannot be read is told with the settings file and its line.
+TEST_F(SettingsTest, ARelativeFileIsTheOneBesideTheSettingsFile) {
+  write(default_file(), "# mine\ndictionary = mywords.txt\n");
+  write(home_ / "config/keypadspell/mywords.txt", "cat\n");
+  const Outcome mine = run({"--spell=228", "--no-exclude"});
+  EXPECT_EQ(mine.out, "CAT\n") << mine.err;
+  fs::remove(home_ / "config/keypadspell/mywords.txt");
+  const Outcome missing = run({"--spell=228", "--no-exclude"});
+  EXPECT_EQ(missing.status, kNoDictionary);
+  EXPECT_EQ(missing.err, "keypadspell: " + default_file().string() +
+                             ", line 2: cannot read the word list '" +
+                             (home_ / "config/keypadspell/mywords.txt").string() +
+                             "': No such file or directory\n");
+}
+
+// A byte-order mark, as Notepad begins a UTF-8 file, and its CR LF line ends are passed over.
+TEST_F(SettingsTest, AByteOrderMarkIsPassedOver) {
+  write(default_file(), "\xEF\xBB\xBFkeypad = modern\r\nformat = text\r\n");
+  const Outcome o = run({"--to-words=9"});
+  EXPECT_EQ(o.out, "W\nX\nY\nZ\n");
+  EXPECT_EQ(o.err, "");
 }
 
 }  // namespace

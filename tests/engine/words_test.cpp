@@ -288,6 +288,44 @@ TEST(DictionaryTest, AnIndexGivesTheSameSpellingsAndRefusesDamage) {
         << size;
 }
 
+// Checked for its structure only, as the program checks the index it ships: the same spellings;
+// damage to the header, the source or the sums refused at once; a word whose letters no longer
+// dial its number refused when a look-up reads it.
+TEST(DictionaryTest, AnIndexCheckedForItsStructureRefusesTheWordsItReadsDamaged) {
+  // Enough words that those spelled are pages away from what is checked on loading.
+  std::string words = kWords;
+  for (char a = 'b'; a <= 'y'; ++a)
+    for (char b = 'b'; b <= 'y'; ++b)
+      for (char c : {'k', 'm', 'x', 'w'}) words += std::string{a, b, c} + "ol\n";
+  words += "quiz\n";
+  const Dictionary made(ModernKeypad, WordLists{words, "", ""});
+  const std::string bytes = made.to_index("lists v1");
+  auto as_bytes = [](const std::string& b) { return std::as_bytes(std::span(b.data(), b.size())); };
+  constexpr auto kStructure = Dictionary::Check::Structure;
+  std::string error;
+  const auto read =
+      Dictionary::from_index(ModernKeypad, as_bytes(bytes), nullptr, "lists v1", error, kStructure);
+  ASSERT_TRUE(read) << error;
+  for (const char* number : {"4247288", "7849", "224"})
+    EXPECT_EQ(texts(spelled(made, number)), texts(spelled(*read, number))) << number;
+  for (const std::size_t at : {std::size_t{0}, std::size_t{90}, bytes.size() - 1}) {
+    std::string damaged = bytes;
+    damaged[at] = static_cast<char>(damaged[at] ^ 0x10);
+    EXPECT_FALSE(Dictionary::from_index(ModernKeypad, as_bytes(damaged), nullptr, "lists v1", error,
+                                        kStructure))
+        << at;
+  }
+  std::string misspelled = bytes;
+  const std::size_t quiz = misspelled.find("QUIZ");
+  ASSERT_GT(quiz, 8192u);
+  misspelled[quiz + 2] = 'J';  // QUJZ dials 7859, not 7849
+  const auto damaged = Dictionary::from_index(ModernKeypad, as_bytes(misspelled), nullptr,
+                                              "lists v1", error, kStructure);
+  ASSERT_TRUE(damaged) << error;
+  EXPECT_THROW(spelled(*damaged, "7849"), Dictionary::IndexDamaged);
+  EXPECT_EQ(texts(spelled(*damaged, "224")), texts(spelled(made, "224")));
+}
+
 // Each case: a small word list with counts, a number, and the first spellings in order.
 struct RankCase {
   const char* what;

@@ -35,14 +35,37 @@ TEST(PhoneNumbers, KeepTheCountryTheTrunkAndTheAreaCode) {
 }
 
 TEST(PhoneNumbers, SayWhatIsWrong) {
+  // Read, but no number of its country: the country of its code, and why.
+  struct Invalid {
+    const char* text;
+    const char* region;
+    const char* country;
+    const char* because;
+  };
+  const Invalid invalid[] = {
+      {"+44 20 7946 095", "", "GB", "too short"},  // a length GB has, not London's
+      {"+44 20 7946 09581", "", "GB", "too long"},
+      {"123", "GB", "GB", "too short"},
+      {"+44 4 1234 5678", "", "GB", "not in use"},  // no number of GB begins with 4
+  };
+  for (const Invalid& c : invalid) {
+    std::string error;
+    const auto number = pc::read_phone_number(c.text, c.region, error);
+    ASSERT_TRUE(number) << c.text << ": " << error;
+    EXPECT_FALSE(number->valid) << c.text;
+    EXPECT_EQ(number->region, c.country) << c.text;
+    EXPECT_EQ(number->invalid_because, c.because) << c.text;
+  }
   std::string error;
-  const auto short_one = pc::read_phone_number("+44 20 7946 095", "", error);
-  ASSERT_TRUE(short_one) << error;
-  EXPECT_FALSE(short_one->valid);
   EXPECT_FALSE(pc::read_phone_number("0207946", "XX", error));
   EXPECT_EQ(error, "'XX' is not a country code the telephone library knows");
   EXPECT_FALSE(pc::read_phone_number("+999 1234", "", error));
   EXPECT_EQ(error, "has no country code that a country uses");
+  pc::PhoneReader reader;
+  EXPECT_TRUE(reader.knows_country("AU", error));
+  EXPECT_FALSE(reader.knows_country("UK", error));
+  EXPECT_EQ(error,
+            "'UK' is not a country code the telephone library knows (the United Kingdom's is GB)");
 }
 
 }  // namespace

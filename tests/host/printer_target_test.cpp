@@ -4,11 +4,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,29 +113,120 @@ TEST_F(PrinterTarget, CommandFailureIsToldOnceItHasEnded) {
   EXPECT_EQ(settled(ok), false);
 }
 
-// A command that takes the job and never ends: the job is handed over, and neither its end nor
-// the printer's own end waits for the command. Its output goes elsewhere: a command holding the
-// test's own output would keep ctest waiting for it after the test has ended.
-TEST_F(PrinterTarget, NothingWaitsForACommandThatDoesNotEnd) {
-  const auto start = std::chrono::steady_clock::now();
-  {
-    pc::PrinterPort p(pc::printer_target("|exec sleep 5 >/dev/null 2>&1"));
-    EXPECT_TRUE(p.write(std::string_view("a line\r\n")));
-    EXPECT_TRUE(p.end_job());
-    EXPECT_EQ(p.last_job_failed(), std::nullopt);
-    EXPECT_TRUE(p.write(std::string_view("the next job")));
+// What becomes of a print command, and what is said of it: its failure, whenever it comes, is
+// told with its status; one that has not ended when the printer goes (the program's end) is
+// named and left to finish. The end of a job waits a moment for the command to end, so that a
+// command failing as it takes the end of its input fails the job; neither end waits longer.
+// Commands that outlive the test send their output elsewhere: one holding the test's own output
+// would keep ctest waiting for it after the test has ended.
+TEST_F(PrinterTarget, EveryCommandsOutcomeIsToldAndNothingWaitsLongForOne) {
+  using std::chrono::steady_clock;
+  constexpr auto kJobEndWait = pc::NamedTarget::kJobEndWait;
+  constexpr auto kExitWait = pc::NamedTarget::kExitWait;
+  // Room for a loaded machine; what is checked is that nothing waits for good.
+  constexpr auto kMargin = std::chrono::milliseconds(2000);
+  const fs::path file = dir / "piped.prn";
+  const std::vector<std::uint8_t> report(kRaw.begin(), kRaw.end());
+  // More than a pipe holds: a command that does not read makes the write fail.
+  const std::vector<std::uint8_t> lots(1 << 20, 'x');
+  struct Case {
+    std::string command;
+    const std::vector<std::uint8_t>* bytes;
+    bool written, ended;
+    std::optional<bool> failed;  // last_job_failed once the job has ended
+    std::vector<std::string> says;
+    bool still_running;  // when the printer goes
+  };
+  const Case cases[] = {
+      // Fails after reading all: the end of the job finds it.
+      {"|cat >/dev/null; exit 3",
+       &report,
+       true,
+       false,
+       true,
+       {"keypadspell: the print command 'cat >/dev/null; exit 3' ended with status 3\n"},
+       false},
+      // Fails at once: the write meets the closed end (and raises no SIGPIPE).
+      {"|exit 3",
+       &lots,
+       false,
+       false,
+       true,
+       {"keypadspell: cannot write to the printer |exit 3: Broken pipe\n",
+        "keypadspell: the print command 'exit 3' ended with status 3\n"},
+       false},
+      {"|cat >/dev/null; kill -TERM $$",
+       &report,
+       true,
+       false,
+       true,
+       {"keypadspell: the print command 'cat >/dev/null; kill -TERM $$' was ended by signal 15 "
+        "(Terminated)\n"},
+       false},
+      // Still running when the printer goes: named, and left to finish.
+      {"|exec sleep 30 >/dev/null 2>&1",
+       &report,
+       true,
+       true,
+       std::nullopt,
+       {"keypadspell: the print command 'exec sleep 30 >/dev/null 2>&1' is still running "
+        "(process "},
+       true},
+      // Succeeds: nothing said.
+      {"|cat > '" + file.string() + "'", &report, true, true, false, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    std::ostringstream messages;
+    auto start = steady_clock::now();
+    {
+      pc::PrinterPort p(pc::printer_target(c.command, pc::PrintoutFormat::Raw, &messages));
+      EXPECT_EQ(p.status() & pc::PrinterPort::kNoError, pc::PrinterPort::kNoError);
+      EXPECT_EQ(p.write(*c.bytes), c.written);
+      // On a loaded machine a failing command may not have ended within the job's wait: its
+      // failure is then found when the printer goes, and told all the same (checked below).
+      const bool ended = p.end_job();
+      if (!(ended && !c.ended && c.failed == true)) {
+        EXPECT_EQ(ended, c.ended);
+        EXPECT_EQ(p.last_job_failed(), c.failed);
+      }
+      EXPECT_LT(steady_clock::now() - start, kJobEndWait + kMargin);
+      start = steady_clock::now();
+    }
+    EXPECT_LT(steady_clock::now() - start, kExitWait + kMargin);
+    const std::string said = messages.str();
+    std::size_t at = 0;
+    for (const std::string& line : c.says) {
+      at = said.find(line, at);
+      ASSERT_NE(at, std::string::npos) << said;
+    }
+    if (c.says.empty()) {
+      EXPECT_EQ(said, "");
+    }
+    if (c.still_running) {
+      const pid_t pid = std::stoi(said.substr(said.find("(process ") + 9));
+      EXPECT_NE(said.find("); it is left to finish\n"), std::string::npos) << said;
+      EXPECT_EQ(::kill(pid, 0), 0) << "the command was left running";
+      ::kill(pid, SIGTERM);
+    }
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_EQ(contents(file), kRaw);
 }
 
 // A FIFO whose reader stops reading: the write waits the write timeout, not for good; once the
-// reader reads again the printer takes bytes again.
+// reader reads again the printer takes bytes again. Each failure says what happened to it:
+// nothing reads the FIFO, the reader took nothing more in time, the reader went away.
 TEST_F(PrinterTarget, AReaderThatStopsReadingFailsTheWriteInBoundedTime) {
   const fs::path fifo = dir / "printer.fifo";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::ostringstream messages;
+  pc::PrinterPort p(pc::printer_target(fifo.string(), pc::PrintoutFormat::Raw, &messages));
+  EXPECT_EQ(p.status() & pc::PrinterPort::kNoError, 0);
+  EXPECT_EQ(messages.str(), "keypadspell: cannot open the printer " + fifo.string() +
+                                ": no program is reading the FIFO\n");
+  messages.str("");
   const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  pc::PrinterPort p(pc::printer_target(fifo.string()));
   p.set_write_timeout(std::chrono::milliseconds(200));
   const std::vector<std::uint8_t> lots(1 << 20, 'x');  // more than the FIFO holds
   const auto start = std::chrono::steady_clock::now();
@@ -141,6 +235,9 @@ TEST_F(PrinterTarget, AReaderThatStopsReadingFailsTheWriteInBoundedTime) {
   EXPECT_GE(took, std::chrono::milliseconds(150));  // it did wait for the reader
   EXPECT_LT(took, std::chrono::seconds(3));
   EXPECT_FALSE(p.end_job());
+  EXPECT_EQ(messages.str(), "keypadspell: cannot write to the printer " + fifo.string() +
+                                ": it took nothing more within the write timeout\n");
+  messages.str("");
   // Drain what it took; a short write then goes through.
   std::vector<char> buffer(1 << 16);
   while (::read(reader, buffer.data(), buffer.size()) > 0) {
@@ -148,7 +245,17 @@ TEST_F(PrinterTarget, AReaderThatStopsReadingFailsTheWriteInBoundedTime) {
   EXPECT_EQ(p.status() & pc::PrinterPort::kNoError, pc::PrinterPort::kNoError);
   EXPECT_TRUE(p.write(std::string_view("again")));
   EXPECT_TRUE(p.end_job());
-  ::close(reader);
+  // The reader goes away while a write waits for room.
+  EXPECT_EQ(p.status() & pc::PrinterPort::kNoError, pc::PrinterPort::kNoError);
+  p.set_write_timeout(std::chrono::seconds(5));
+  std::thread leaver([reader] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ::close(reader);
+  });
+  EXPECT_FALSE(p.write(lots));
+  leaver.join();
+  EXPECT_EQ(messages.str(),
+            "keypadspell: cannot write to the printer " + fifo.string() + ": Broken pipe\n");
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "host/printout.hpp"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -9,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -134,24 +138,145 @@ TEST(Printout, FromTheMenuEntryReportsGoToTheDocumentsFolder) {
   fs::remove_all(home);
 }
 
-// A printer that cannot be opened says where and why, once however often Try Again is pressed; the
-// screen shows "Printer Not Ready" as it always did.
-TEST(Printout, APrinterThatCannotBeOpenedSaysWhyOnce) {
-  const fs::path folder =
-      fs::temp_directory_path() / ("ks_noprinter_" + std::to_string(::getpid()));
-  fs::remove_all(folder);
-  fs::create_directories(folder);
-  const fs::path script = folder / "print.txt";
-  std::ofstream(script) << "key Enter\ntype 4247288\nkey Enter\nkey F4\nkey Enter\nkey Enter\n"
-                           "key Tab\nkey Enter\n";
-  const std::string target = (folder / "nofolder/report.prn").string();
+// The whole program, headless, on `script` (its shots written to `folder`): its status, what it
+// said on standard error, and the text of each shot, the screen read back.
+struct Ran {
+  int status;
+  std::string err;
+  std::map<std::string, std::string> screens;
+};
+
+Ran run_printing(const fs::path& folder, const std::string& script, std::vector<std::string> args) {
+  std::ofstream(folder / "script.txt") << script;
+  args.insert(args.begin(), {"--headless", "--script=" + (folder / "script.txt").string(),
+                             "--shots=" + (folder / "shots").string()});
   std::ostringstream out, err;
-  EXPECT_EQ(ks::program_entry({"--headless", "--script=" + script.string(), "--printer=" + target},
-                              out, err),
+  Ran ran{ks::program_entry(args, out, err), err.str(), {}};
+  for (const auto& entry : fs::directory_iterator(folder / "shots"))
+    if (entry.path().extension() == ".txt")
+      ran.screens[entry.path().stem().string()] = read_file(entry.path());
+  return ran;
+}
+
+// A printer that cannot be opened or made says which file and why, once however often Try Again
+// is pressed; the screen shows "Printer Not Ready" as it always did.
+TEST(Printout, APrinterThatCannotBeOpenedSaysWhyOnce) {
+  Folder folder;
+  const fs::path fifo = folder / "printer.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_directories(folder / "read-only");
+  fs::permissions(folder / "read-only", fs::perms::owner_read | fs::perms::owner_exec);
+  const std::string missing = (folder / "nofolder").string();
+  struct Case {
+    std::string target;
+    std::string says;
+  };
+  std::vector<Case> cases = {
+      {missing + "/report.prn",
+       "cannot open the printer " + missing + "/report.prn: No such file or directory"},
+      {missing + "/report.pdf", "cannot write the report " + missing + "/report.pdf: the folder " +
+                                    missing + " does not exist"},
+      {fifo.string(),
+       "cannot open the printer " + fifo.string() + ": no program is reading the FIFO"},
+  };
+  // Root writes into any folder that is not on a read-only file system.
+  if (::geteuid() != 0)
+    cases.push_back({(folder / "read-only/report.pdf").string(),
+                     "cannot write the report " + (folder / "read-only/report.pdf").string() +
+                         ": the folder " + (folder / "read-only").string() +
+                         " cannot be written: Permission denied"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    const Ran ran = run_printing(folder.path(),
+                                 "key Enter\ntype 4247288\nkey Enter\nkey F4\nshot dialog\n"
+                                 "key Enter\nkey Enter\nkey Tab\nkey Enter\n",
+                                 {"--printer=" + c.target});
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_EQ(ran.err, "keypadspell: " + c.says + "\n");
+    EXPECT_NE(ran.screens.at("dialog").find("Printer Not Ready"), std::string::npos);
+  }
+  EXPECT_FALSE(fs::exists(missing));
+  fs::permissions(folder / "read-only", fs::perms::owner_all);
+}
+
+// A PDF of a series whose next file cannot be made names that file, not the one that exists.
+TEST(Printout, APdfThatCannotBeWrittenNamesTheFileThatFailed) {
+  std::ostringstream messages;
+  {
+    PrinterPort printer(printer_target("/proc/version", PrintoutFormat::Pdf, &messages));
+    // Root may make files in /proc, as far as the folder's mode says, and is refused only then.
+    if ((printer.status() & PrinterPort::kNoError) != 0) {
+      printer.write(std::string_view("\rA\r\n\f"));
+      EXPECT_FALSE(printer.end_job());
+    }
+  }
+  EXPECT_EQ(messages.str().rfind("keypadspell: cannot write the report /proc/version-2: ", 0), 0u)
+      << messages.str();
+  EXPECT_EQ(messages.str().find("/proc/version:"), std::string::npos) << messages.str();
+  // Nothing is made under /dev, and that is what is said.
+  std::ostringstream dev;
+  EXPECT_EQ(PrinterPort(printer_target("/dev/report.pdf", PrintoutFormat::Pdf, &dev)).status() &
+                PrinterPort::kNoError,
             0);
-  EXPECT_EQ(err.str(),
-            "keypadspell: cannot open the printer " + target + ": No such file or directory\n");
-  fs::remove_all(folder);
+  EXPECT_EQ(dev.str(),
+            "keypadspell: cannot write the report /dev/report.pdf: no new file is made "
+            "under /dev\n");
+}
+
+// What becomes of a print command, on the screen and on standard error. One that fails as it
+// takes the end of its input (after reading all of it, or without reading) fails the report
+// ("Failed!"), even with a key pressed at once; every failure is told with the command and its
+// status; one still running when the program ends is named and left to finish.
+TEST(Printout, APrintCommandsFailureIsNeverFinished) {
+  struct Case {
+    std::string command, format;
+    std::string final_message;
+    std::vector<std::string> says;  // on standard error; nothing at all when empty
+  };
+  const Case cases[] = {
+      // Fails after reading all of the report, as it comes.
+      {"|sh -c \"cat >/dev/null; exit 3\"",
+       "raw",
+       "Failed!   Press a key",
+       {"keypadspell: the print command 'sh -c \"cat >/dev/null; exit 3\"' ended with status 3\n"}},
+      // Fails at once: the document handed over at the end goes into the pipe or meets its
+      // closed end, as it happens.
+      {"|exit 3",
+       "text",
+       "Failed!   Press a key",
+       {"keypadspell: the print command 'exit 3' ended with status 3\n"}},
+      {"|exec sleep 30 >/dev/null 2>&1",
+       "raw",
+       "Finished! Press a key",
+       {"keypadspell: the print command 'exec sleep 30 >/dev/null 2>&1' is still running "
+        "(process "}},
+      {"|cat > report.txt", "text", "Finished! Press a key", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    Folder folder;
+    const fs::path cwd = fs::current_path();
+    fs::current_path(folder.path());
+    const Ran ran = run_printing(
+        folder.path(), "key Enter\ntype 4247288\nkey Enter\nkey F4\nshot end\nkey Enter\n",
+        {"--printer=" + c.command, "--printer-format=" + c.format});
+    fs::current_path(cwd);
+    EXPECT_EQ(ran.status, 0);
+    EXPECT_NE(ran.screens.at("end").find("Printing word #2187 of 2187 words.  " + c.final_message),
+              std::string::npos)
+        << ran.screens.at("end");
+    for (const std::string& line : c.says)
+      EXPECT_NE(ran.err.find(line), std::string::npos) << ran.err;
+    if (c.says.empty()) {
+      EXPECT_EQ(ran.err, "");
+      EXPECT_EQ(read_file(folder / "report.txt").substr(0, 21), "KEYPADSPELL CONVERTER");
+    }
+    if (const std::size_t at = ran.err.find("(process "); at != std::string::npos) {
+      const pid_t pid = std::stoi(ran.err.substr(at + 9));
+      EXPECT_EQ(::kill(pid, 0), 0) << "the command was left running";
+      ::kill(pid, SIGTERM);
+    }
+  }
 }
 
 TEST(Printout, TheFormatComesFromTheOptionElseFromTheName) {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "app/program.hpp"
+#include "host/printer_target.hpp"
 #include "tests/output/harness.hpp"
 #include "tests/support/golden.hpp"
 #include "tests/support/screen.hpp"
@@ -110,15 +111,16 @@ TEST(Report, ShortListsEndTheirOnlyLineThemselves) {
       // Word-to-number mode: the one result.
       {"key Down\nkey Enter\ntype HELLO\nkey Enter\n", "HELLO  ", "43556    ", 1,
        "   Printing word #0001 of 1 words.  Finished! Press a key"},
-      // Printing before any conversion: no results, the counter still at #0001.
-      {"key Enter\n", "       ", "", 0,
-       "   Printing word #0001 of 0 words.  Finished! Press a key"},
+      // Printing before any conversion: no results, and no counter to a first word either.
+      {"key Enter\n", "       ", "", 0, "   Printing a page without words.  Finished! Press a key"},
   };
   for (const Case& c : cases) {
     const ks::testing::Run run = run_script(c.script + "key F4\nshot end\nkey Enter\n");
     EXPECT_EQ(run.printed, page_header(c.entry, c.count, 1) + c.results + "\n\r" + kRule + "\f")
         << c.entry;
-    EXPECT_EQ(progress_line(run.shots.at("end")), c.final_line + std::string(9, ' ')) << c.entry;
+    EXPECT_EQ(progress_line(run.shots.at("end")),
+              c.final_line + std::string(66 - c.final_line.size(), ' '))
+        << c.entry;
   }
 }
 
@@ -240,15 +242,18 @@ TEST(PrinterPipe, ACommandGetsTheWholeReportAndItsFailureIsShownWhenItComes) {
 }
 
 // A command that takes the job and does not end (it never reads): the report is handed over
-// and finished, and nothing waits for the command, neither the report nor the program's end.
+// and finished, and neither the report nor the program's end waits long for the command: the
+// end of the job a moment, the program's end a little longer, before it leaves the command to
+// finish on its own.
 TEST(PrinterPipe, ACommandThatDoesNotEndHoldsNothingUp) {
   SessionOptions options;
   // Its output goes elsewhere: a command holding the test's own output would keep ctest waiting
   // for it after the test has ended.
-  options.printer_target = "|exec sleep 4 >/dev/null 2>&1";
+  options.printer_target = "|exec sleep 5 >/dev/null 2>&1";
   const auto start = std::chrono::steady_clock::now();
   const ks::testing::Run run = run_script(kEntry2 + "key F4\nshot end\nkey Enter\n", options);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  EXPECT_LT(std::chrono::steady_clock::now() - start,
+            pc::NamedTarget::kJobEndWait + pc::NamedTarget::kExitWait + std::chrono::seconds(1));
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(progress_line(run.shots.at("end")).substr(33, 24), ".  Finished! Press a key");
 }

@@ -70,7 +70,8 @@ TEST(SpellingOutput, TheReportPutsAsManyToALineAsFitIn80Columns) {
 }
 
 // The progress window counts spellings, right-aligned in the width of the count, so that the
-// final message stands in the same place whether the report finished or Esc stopped it first.
+// final message stands in the same place whether the report finished or Esc stopped it first;
+// a list without spellings has no count.
 TEST(SpellingOutput, TheProgressCountsSpellings) {
   const Dictionary twos(ModernKeypad, "abc\ncab\nbaa\naba\n");
   SessionOptions options;
@@ -86,6 +87,11 @@ TEST(SpellingOutput, TheProgressCountsSpellings) {
       run_script(spelled("2222222") + "key F4\nahead Esc\nshot end\nkey Enter\n", options);
   EXPECT_EQ(cells(aborted.shots.at("end"), k8x14, 7, 22, 56),
             "Printing spelling  1 of " + count + ".  Aborting! Press a key      ");
+  // A number without spellings prints its page, with nothing to count.
+  const auto none =
+      run_script(spelled("1-111-111-1111") + "key F4\nshot end\nkey Enter\n", options);
+  EXPECT_EQ(cells(none.shots.at("end"), k8x14, 7, 22, 60),
+            "Printing a page without spellings.  Finished! Press a key   ");
 }
 
 }  // namespace
