@@ -523,6 +523,45 @@ TEST(SpellTest, TheSpellerAgreesWithThePlainSearch) {
   }
 }
 
+// A thread spells number after number into the same room: each answer as a fresh one would be,
+// however many spellings, or none, and however long, the number before it had.
+TEST(SpellTest, SpellingIntoTheSameRoomGivesWhatAFreshSpellingGives) {
+  const std::optional<Dictionary> d = bench::shipped_index(KEYPADSPELL_WORD_LISTS);
+  std::string error;
+  Spellings room;
+  for (const char* typed : {"234567892345678", "4247288", "69", "1 (800) 356-9377", "(21) 73",
+                            "7777777777", "(212) 736-5000", "228"})
+    for (const std::size_t limit : {std::size_t{20}, std::size_t{3}}) {
+      const auto number = parse_typed_number(typed, error);
+      ASSERT_TRUE(number) << typed;
+      const int keep = default_kept_digits(*number);
+      spell(*d, *number, limit, keep, room);
+      const Spellings fresh = spell(*d, *number, limit, keep);
+      EXPECT_EQ(room.total, fresh.total) << typed;
+      ASSERT_EQ(room.best.size(), fresh.best.size()) << typed;
+      for (std::size_t i = 0; i < fresh.best.size(); ++i) {
+        EXPECT_EQ(room.best[i].text, fresh.best[i].text) << typed << " #" << i;
+        EXPECT_EQ(room.best[i].score, fresh.best[i].score) << typed << " #" << i;
+      }
+    }
+}
+
+// A parenthesis whose partner went into a word goes; those that still pair stay.
+TEST(SpellTest, OnlyTheParenthesesThatPairAreLeft) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"(21-APE-6-5000", "21-APE-6-5000"},
+      {"1 (800) FLOWERS", "1 (800) FLOWERS"},
+      {"CAT)-(DOG", "CAT-DOG"},
+      {"((2)", "(2)"},
+      {"(2))(", "(2)"},
+      {"((A)(B)", "(A)(B)"},
+      {"", ""},
+      {")(", ""},
+  };
+  for (const auto& [text, left] : cases)
+    EXPECT_EQ(without_unmatched_parentheses(text), left) << text;
+}
+
 TEST(SpellTest, NumbersAreOneToFifteenDigitsWithSeparators) {
   std::string error;
   for (const char* bad : {"", "--", "12a", "1234567890123456", "12/3", "1_2"}) {
