@@ -17,21 +17,14 @@
 
 #include "app/commands.hpp"
 #include "app/entry.hpp"
+#include "tests/support/entry_run.hpp"
 
 namespace ks {
 namespace {
 
-struct Outcome {
-  int status;
-  std::string out, err;
-};
-
-Outcome run(const std::vector<std::string>& args, const std::string& input = "") {
-  std::istringstream in(input);
-  std::ostringstream out, err;
-  const int status = program_entry(args, in, out, err);
-  return {status, out.str(), err.str()};
-}
+using test::lines;
+using test::Outcome;
+using test::run;
 
 class CommandsTest : public ::testing::Test {
  protected:

@@ -16,28 +16,14 @@
 
 #include "app/entry.hpp"
 #include "app/exit_status.hpp"
+#include "tests/support/entry_run.hpp"
 
 namespace ks {
 namespace {
 
-struct Outcome {
-  int status;
-  std::string out, err;
-};
-
-Outcome run(const std::vector<std::string>& args, const std::string& input = "") {
-  std::istringstream in(input);
-  std::ostringstream out, err;
-  const int status = program_entry(args, in, out, err);
-  return {status, out.str(), err.str()};
-}
-
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> all;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) all.push_back(line);
-  return all;
-}
+using test::lines;
+using test::Outcome;
+using test::run;
 
 int digits_in(std::string_view text) {
   return static_cast<int>(

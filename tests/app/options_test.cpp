@@ -13,27 +13,14 @@
 #include "app/options.hpp"
 #include "host/headless.hpp"
 #include "pc/cp437.hpp"
+#include "tests/support/entry_run.hpp"
 
 namespace ks {
 namespace {
 
-struct Outcome {
-  int status;
-  std::string out, err;
-};
-
-Outcome run(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int status = program_entry(args, out, err);
-  return {status, out.str(), err.str()};
-}
-
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> result;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) result.push_back(line);
-  return result;
-}
+using test::lines;
+using test::Outcome;
+using test::run;
 
 TEST(CommandLineTest, ToWordsPrintsEveryResultInOrder) {
   const Outcome o = run({"--to-words=(424) 728-8"});
