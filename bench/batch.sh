@@ -38,13 +38,17 @@ numbers() {
   }'
 }
 
-# The least elapsed seconds, user seconds and peak KB of ROUNDS runs of a command (its output in
-# $work/out), as "elapsed user KB".
+# The least elapsed seconds, user seconds and peak KB of ROUNDS runs of a command with INPUT on
+# its standard input (its output in $work/out), as "elapsed user KB".
+#   timed INPUT COMMAND...
 timed() {
+  input=$1
+  shift
   for round in $(seq "$rounds"); do
     start=$(date +%s%N)
     # Status 1: some number has no spelling, which random numbers always hold.
-    /usr/bin/time -f "%U %M" -o "$work/time" "$@" >"$work/out" 2>"$work/err" || [ $? -eq 1 ]
+    /usr/bin/time -f "%U %M" -o "$work/time" "$@" <"$input" >"$work/out" 2>"$work/err" ||
+      [ $? -eq 1 ]
     end=$(date +%s%N)
     grep -v -e 'no spelling' "$work/err" >&2 || true
     echo "$start $end $(grep -v '^Command' "$work/time")" | awk '{ printf "%.4f %s %s\n", ($2 - $1) / 1e9, $3, $4 }'
@@ -55,18 +59,18 @@ if [ "$what" = plain ] || [ "$what" = all ]; then
   echo "20,000 numbers a length, one thread: seconds (elapsed, user) and peak KB"
   for digits in 3 5 7 10 15; do
     numbers 20000 "$digits" $((20240 + digits)) >"$work/numbers"
-    ours=$(timed "$program" --spell=- --jobs=1 <"$work/numbers")
+    ours=$(timed "$work/numbers" "$program" --spell=- --jobs=1)
     mv "$work/out" "$work/ours"
     count=20000
     if [ "$digits" -eq 15 ] && [ -n "${PLAIN_15:-}" ]; then count=$PLAIN_15; fi
     head -n "$count" "$work/numbers" >"$work/some"
-    theirs=$(timed "$plain" <"$work/some")
+    theirs=$(timed "$work/some" "$plain")
     # The same lines, for the numbers both spelled.
     head -n "$(wc -l <"$work/out")" "$work/ours" | cmp -s - "$work/out" ||
       echo "  $digits digits: THE OUTPUTS DIFFER" >&2
     if [ "$count" -ne 20000 ]; then
       # Its start-up once, the rest at the rate of the numbers it spelled.
-      start=$(timed "$plain" </dev/null)
+      start=$(timed /dev/null "$plain")
       theirs=$(echo "$theirs $start $count" | awk '{ printf "%.2f %.2f %d", $4 + ($1 - $4) * 20000 / $7, $5 + ($2 - $5) * 20000 / $7, $3 }')
     fi
     echo "$digits $ours $theirs" | awk '{ printf "  %2d digits: ours %6.3f s (%.2f user, %d KB), plain %8.3f s (%.2f user, %d KB): %.1f times ours\n", $1, $2, $3, $4, $5, $6, $7, $5 / ($2 > 0 ? $2 : 0.005) }'
@@ -77,11 +81,11 @@ fi
 if [ "$what" = jobs ] || [ "$what" = all ]; then
   numbers 300000 10 20240 >"$work/numbers"
   echo "300,000 ten-digit numbers: seconds (elapsed, user) and peak KB"
-  one=$(timed "$program" --spell=- --jobs=1 <"$work/numbers")
+  one=$(timed "$work/numbers" "$program" --spell=- --jobs=1)
   mv "$work/out" "$work/one"
-  all=$(timed "$program" --spell=- --jobs="$jobs" <"$work/numbers")
+  all=$(timed "$work/numbers" "$program" --spell=- --jobs="$jobs")
   cmp -s "$work/one" "$work/out" && same="the same output" || same="OUTPUTS DIFFER"
-  single=$(timed "$program" --spell=18003569377)
+  single=$(timed /dev/null "$program" --spell=18003569377)
   echo "$one $all $single" | awk -v jobs="$jobs" -v same="$same" '{
     printf "  --jobs=1:   %6.3f s (%.2f user), %d KB\n", $1, $2, $3
     printf "  --jobs=%-3d %6.3f s (%.2f user), %d KB: %.1f times as fast, %s\n", jobs, $4, $5, $6, $1 / ($4 > 0 ? $4 : 0.005), same
