@@ -4,6 +4,20 @@
 #include <optional>
 
 namespace ks::detail {
+namespace {
+
+// What the word `next` costs after a word with these followers and this back-off; a word that
+// ends no joint follows any word plainly, with no search of the joints.
+template <class Next>
+std::optional<int> cost_following(const Dictionary& dictionary,
+                                  const Dictionary::Followers& followers, int backoff,
+                                  const Next& next) {
+  return next.ends_joint
+             ? dictionary.cost_after(dictionary.joined(followers, next.id), backoff, next.following)
+             : backoff + next.following;
+}
+
+}  // namespace
 
 Speller::Speller(const Dictionary& dictionary, const TypedNumber& number, int keep, Space& space)
     : dictionary_(dictionary),
@@ -120,11 +134,7 @@ void Speller::find_joints() {
     if (followers.empty()) continue;  // plain
     for (int next = first_at_[end]; next < first_at_[end + 1]; ++next) {
       const Occurrence& v = occurrence(next);
-      // A word that ends no joint follows any word plainly.
-      const std::optional<int> cost =
-          v.ends_joint
-              ? dictionary_.cost_after(dictionary_.joined(followers, v.id), w.backoff, v.following)
-              : w.backoff + v.following;
+      const std::optional<int> cost = cost_following(dictionary_, followers, w.backoff, v);
       joints_.push_back(cost ? *cost : kExcludedStep);
       w.plain = w.plain && cost == w.backoff + v.following;
     }
@@ -151,10 +161,7 @@ void Speller::find_readings() {
     const Occurrence& r = read(p);
     for (int n = first_at_[next]; n < first_at_[next + 1]; ++n) {
       const Occurrence& v = occurrence(n);
-      const std::optional<int> cost =
-          v.ends_joint
-              ? dictionary_.cost_after(dictionary_.joined(followers, v.id), r.backoff, v.following)
-              : r.backoff + v.following;
+      const std::optional<int> cost = cost_following(dictionary_, followers, r.backoff, v);
       read_joints_[static_cast<std::size_t>(n)] = cost ? *cost : kExcludedStep;
     }
   }
