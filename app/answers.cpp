@@ -19,6 +19,19 @@ std::string without_trailing_blanks(std::string_view text) {
   return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
 }
 
+// Copies the UTF-8 character at `i` of `text` and moves past it; a byte that begins no
+// character is written as `replacement` instead, so that what is written stays UTF-8.
+void append_character(std::string& out, std::string_view text, std::size_t& i,
+                      std::string_view replacement) {
+  const std::size_t start = i;
+  if (pc::next_utf8(text, i)) {
+    out.append(text, start, i - start);
+  } else {
+    out += replacement;
+    i = start + 1;
+  }
+}
+
 // A JSON string of `text`; a bad line of a batch is given back as its input whatever it holds, so
 // bytes that are no UTF-8 become U+FFFD and the line stays JSON.
 void append_json_string(std::string& out, std::string_view text) {
@@ -34,13 +47,7 @@ void append_json_string(std::string& out, std::string_view text) {
       std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
       out += escaped;
     } else if (u >= 0x80) {
-      const std::size_t start = i;
-      if (pc::next_utf8(text, i)) {
-        out.append(text, start, i - start);
-      } else {
-        out += "\\ufffd";
-        i = start + 1;
-      }
+      append_character(out, text, i, "\\ufffd");
       continue;
     } else {
       out += c;
@@ -98,13 +105,7 @@ void append_csv_field(std::string& out, std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const char c = text[i];
     if (static_cast<unsigned char>(c) >= 0x80) {
-      const std::size_t start = i;
-      if (pc::next_utf8(text, i)) {
-        out.append(text, start, i - start);
-      } else {
-        out += "\xEF\xBF\xBD";
-        i = start + 1;
-      }
+      append_character(out, text, i, "\xEF\xBF\xBD");  // U+FFFD
       continue;
     }
     if (c == '"') out += '"';
