@@ -326,7 +326,8 @@ struct Vocabulary {
 };
 
 // The abbreviations SCOWL writes in capitals, the common ones (a rarer one of two letters mostly
-// reads as two stray letters), and the postal codes of the US states (NY, NJ, CT).
+// reads as two stray letters), the postal codes of the US states (NY, NJ, CT), and the proper
+// names SCOWL writes in capitals.
 std::set<std::string> dialled_abbreviations(const fs::path& scowl_dir,
                                             const std::string& iso_3166_2) {
   std::set<std::string> abbreviations =
@@ -336,6 +337,12 @@ std::set<std::string> dialled_abbreviations(const fs::path& scowl_dir,
                                     [](std::string_view w) { return all_upper(w); }))
     abbreviations.insert(w);
   for (const std::string& code : us_states(iso_3166_2)) abbreviations.insert(code);
+  // The names SCOWL writes in capitals: companies and bodies known by their letters (IBM, KFC,
+  // NASCAR).
+  for (const std::string& w :
+       scowl(scowl_dir, "proper-names", kLargestAbbreviation,
+             [](std::string_view w) { return all_upper(w) && w.size() > 2; }))
+    abbreviations.insert(w);
   return abbreviations;
 }
 
