@@ -4,9 +4,10 @@
 //   words    every word a spelling may use, each with how often it is said in SUBTLEX-US:
 //            "WORD<TAB>COUNT". The English and American words of SCOWL up to size 70 (written in
 //            lower case there); the names of places, people and things that SCOWL writes with
-//            capitals; SCOWL's abbreviations written in capitals (NJ, TV, USA); the one-word
-//            company names of cspell's list (FedEx, Volvo); and every other word of the
-//            language model below.
+//            capitals; SCOWL's abbreviations and names written in capitals (NJ, TV, USA, IBM);
+//            the one-word company names of cspell's list (FedEx, Volvo) and the brands of the
+//            name-suggestion-index found in North America (U-Haul, Xfinity); and every other
+//            word of the language model below.
 //   names    the proper names of SCOWL up to size 70, counted the same way (--names)
 //   pairs    two words that people say together, WordNet's compounds of two words: "WORD WORD"
 //   exclude  the words never offered: LDNOOBW's English list, the surest words of cuss's
@@ -17,7 +18,7 @@
 //            each word and of the two words that follow each other
 //
 // Usage: make_word_lists SCOWL_DIR SUBTLEX_JSON WORDNET_DIR LDNOOBW_JSON CUSS_JS COMPANIES_TXT
-//                        LANGUAGE_MODEL ISO_3166_2_JSON EXTRA_EXCLUDE OUT_DIR
+//                        BRANDS_JSON LANGUAGE_MODEL ISO_3166_2_JSON EXTRA_EXCLUDE OUT_DIR
 
 #include <algorithm>
 #include <charconv>
@@ -194,6 +195,45 @@ std::vector<std::string> us_states(const std::string& text) {
   return codes;
 }
 
+// The brands of the name-suggestion-index found in North America, where the numbers are: in the
+// world ("001"), the Americas ("019"), Northern America ("021"), the US or Canada, or a part of
+// either ("us-ny.geojson"). Its nsi.json holds, after each category's "path" (brands, such as
+// "brands/shop/storage_rental", or operators, transit and flags), the category's items, each a
+// "displayName" and the "locationSet" whose "include" says where it is found.
+std::vector<std::string> north_american_brands(const std::string& nsi) {
+  const auto string_at = [&](std::size_t at) {  // the JSON string whose first character is at `at`
+    std::string s;
+    for (; at < nsi.size() && nsi[at] != '"'; ++at) {
+      if (nsi[at] == '\\') ++at;
+      if (at < nsi.size()) s += nsi[at];
+    }
+    return s;
+  };
+  const std::string path_key = "\"path\":\"", name_key = "\"displayName\":\"",
+                    include_key = "\"include\":[";
+  std::vector<std::string> brands;
+  bool in_brands = false;
+  std::size_t next_path = nsi.find(path_key);
+  for (std::size_t at = nsi.find(name_key); at != std::string::npos;
+       at = nsi.find(name_key, at + 1)) {
+    for (; next_path < at; next_path = nsi.find(path_key, next_path + 1))
+      in_brands = string_at(next_path + path_key.size()).starts_with("brands/");
+    const std::size_t include = nsi.find(include_key, at), next = nsi.find(name_key, at + 1);
+    if (!in_brands || include == std::string::npos || include > next) continue;
+    const std::size_t places = include + include_key.size(), end = nsi.find(']', places);
+    if (end == std::string::npos) break;
+    for (const std::string& place : json_strings(nsi.substr(places, end - places)))
+      if (place == "001" || place == "019" || place == "021" || place == "us" || place == "ca" ||
+          place.starts_with("us-") || place.starts_with("ca-")) {
+        brands.push_back(string_at(at + name_key.size()));
+        break;
+      }
+  }
+  if (brands.empty())
+    throw std::runtime_error("no brands of North America in the name-suggestion-index");
+  return brands;
+}
+
 std::string lower(std::string w) {
   for (char& c : w)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -347,9 +387,10 @@ std::set<std::string> dialled_abbreviations(const fs::path& scowl_dir,
 }
 
 // The words, the names of places, people and things, the abbreviations people dial, the
-// companies, and the words of the model.
+// companies and brands, and the words of the model.
 Vocabulary gather_vocabulary(const fs::path& scowl_dir, const ks::LanguageModel& lm,
-                             const std::string& companies, const std::string& iso_3166_2) {
+                             const std::string& companies, const std::vector<std::string>& brands,
+                             const std::string& iso_3166_2) {
   Vocabulary v;
   v.plain_words =
       scowl(scowl_dir, "words", kLargestSize, [](std::string_view w) { return all_lower(w); });
@@ -367,14 +408,16 @@ Vocabulary gather_vocabulary(const fs::path& scowl_dir, const ks::LanguageModel&
   for (const std::string& w : scowl(scowl_dir, "upper", kLargestSize, capitalised)) words.insert(w);
   v.abbreviations = dialled_abbreviations(scowl_dir, iso_3166_2);
   words.insert(v.abbreviations.begin(), v.abbreviations.end());
-  // A company's name of one word, as it is dialled: without the apostrophe, hyphen or ampersand
-  // it may hold (DOMINOS, COCACOLA, ATT).
-  for (std::string line : lines_of(companies)) {
-    std::erase_if(line, [](char c) { return c == '\'' || c == '-' || c == '&'; });
-    if (capitalised(line) ||
-        (all_upper(line) && line.size() >= ks::kMinWordLength && lm.id(lower(line))))
-      words.insert(upper(line));
-  }
+  // A company's or a brand's name of one word, as it is dialled: without the apostrophe, hyphen
+  // or ampersand it may hold (DOMINOS, COCACOLA, ATT, UHAUL).
+  const auto add_company = [&](std::string name) {
+    std::erase_if(name, [](char c) { return c == '\'' || c == '-' || c == '&'; });
+    if (capitalised(name) ||
+        (all_upper(name) && name.size() >= ks::kMinWordLength && lm.id(lower(name))))
+      words.insert(upper(name));
+  };
+  for (const std::string& line : lines_of(companies)) add_company(line);
+  for (const std::string& brand : brands) add_company(brand);
   // The contractions people write without their apostrophe (DONT, CANT, IM), by their letters.
   for (const std::string& c : scowl(scowl_dir, "contractions", kLargestContraction,
                                     [](std::string_view c) { return c.find('\'') != c.npos; })) {
@@ -481,19 +524,20 @@ void write_indexes(const fs::path& out, const ks::Dictionary::Model& model) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 11) {
+  if (argc != 12) {
     std::cerr << "usage: make_word_lists SCOWL_DIR SUBTLEX_JSON WORDNET_DIR LDNOOBW_JSON CUSS_JS "
-                 "COMPANIES_TXT LANGUAGE_MODEL ISO_3166_2_JSON EXTRA_EXCLUDE OUT_DIR\n";
+                 "COMPANIES_TXT BRANDS_JSON LANGUAGE_MODEL ISO_3166_2_JSON EXTRA_EXCLUDE OUT_DIR\n";
     return 64;
   }
   try {
-    const fs::path out = argv[10];
+    const fs::path out = argv[11];
     fs::create_directories(out);
     const auto counts = subtlex(argv[2]);
-    const ks::LanguageModel lm = ks::LanguageModel::read(argv[7]);
-    Vocabulary v = gather_vocabulary(argv[1], lm, read_file(argv[6]), read_file(argv[8]));
+    const ks::LanguageModel lm = ks::LanguageModel::read(argv[8]);
+    Vocabulary v = gather_vocabulary(argv[1], lm, read_file(argv[6]),
+                                     north_american_brands(read_file(argv[7])), read_file(argv[9]));
     const std::set<std::string> excluded =
-        excluded_words(read_file(argv[4]), read_file(argv[5]), read_file(argv[9]));
+        excluded_words(read_file(argv[4]), read_file(argv[5]), read_file(argv[10]));
     const std::set<std::string> pairs = wordnet_pairs(argv[3], v.plain_words, excluded);
 
     const ks::Dictionary::Model model =

@@ -318,6 +318,9 @@ TEST(ShippedWordsTest, TheAdvertisedSpellingComesFirst) {
   // Names are among the words shipped; --names still adds them.
   EXPECT_NE(run({"--spell=3569", "--limit=0"}).out.find("ELOY"), std::string::npos);
   EXPECT_NE(run({"--spell=3569", "--limit=0", "--names"}).out.find("ELOY"), std::string::npos);
+  // Brands found in North America are words; one found only elsewhere (KiK, in Europe) is not.
+  EXPECT_NE(run({"--spell=84285", "--limit=0"}).out.find("UHAUL\n"), std::string::npos);
+  EXPECT_EQ(run({"--spell=545", "--limit=0"}).out.find("KIK\n"), std::string::npos);
   // A number typed without separators keeps its shape, and a lone 4 reads as FOR.
   const Outcome rental = run({"--spell=18004736825", "--limit=3"});
   EXPECT_NE(rental.out.find("1-800-4-RENTAL\n"), std::string::npos) << rental.out;

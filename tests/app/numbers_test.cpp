@@ -253,32 +253,32 @@ TEST(RankNumbersTest, OrdersNumbersByTheScoreSpellGivesTheirFirstSpelling) {
 // Text, JSON and CSV: a ranked number as a batch's line gives it, with its score; CSV also for
 // ordinary batches and single conversions, quoted where it must be, with CRLF line ends.
 TEST(RankNumbersTest, EachFormatAsABatchWritesIt) {
-  const std::string in = "2665687\n\n# ours\n4247288\n\"12,3\"\n1111\n";
+  const std::string in = "4247288\n\n# ours\n2665687\n\"12,3\"\n1111\n";
   struct Case {
     std::vector<std::string> args;
     std::string in, out;
   };
   const Case cases[] = {
-      {{"--rank-numbers=-"}, in, "4247288\tHAIRCUT\t830\n2665687\tBONJOUR\t897\n1111\t\t\n"},
+      {{"--rank-numbers=-"}, in, "2665687\tBONJOUR\t747\n4247288\tHAIRCUT\t830\n1111\t\t\n"},
       {{"--rank-numbers=-", "--with-number"},
        in,
-       "4247288\tHAIRCUT (424-7288)\t830\n2665687\tBONJOUR (266-5687)\t897\n1111\t\t\n"},
+       "2665687\tBONJOUR (266-5687)\t747\n4247288\tHAIRCUT (424-7288)\t830\n1111\t\t\n"},
       {{"--rank-numbers=-", "--format=json"},
        in,
+       "{\"input\":\"2665687\",\"keypad\":\"modern\",\"total\":821,\"results\":[\"BONJOUR\"],"
+       "\"scores\":[747],\"score\":747}\n"
        "{\"input\":\"4247288\",\"keypad\":\"modern\",\"total\":877,\"results\":[\"HAIRCUT\"],"
        "\"scores\":[830],\"score\":830}\n"
-       "{\"input\":\"2665687\",\"keypad\":\"modern\",\"total\":821,\"results\":[\"BONJOUR\"],"
-       "\"scores\":[897],\"score\":897}\n"
        "{\"input\":\"1111\",\"keypad\":\"modern\",\"total\":0,\"results\":[],\"scores\":[],"
        "\"score\":null}\n"},
       {{"--rank-numbers=-", "--format=csv", "--with-number"},
        in,
-       "input,spelling,score,number\r\n4247288,HAIRCUT,830,424-7288\r\n"
-       "2665687,BONJOUR,897,266-5687\r\n1111,,,\r\n"},
+       "input,spelling,score,number\r\n2665687,BONJOUR,747,266-5687\r\n"
+       "4247288,HAIRCUT,830,424-7288\r\n1111,,,\r\n"},
       {{"--spell=-", "--format=csv", "--limit=2"},
        in,
-       "input,spelling,score\r\n2665687,BONJOUR,897\r\n2665687,COOL-OUR,1100\r\n,,\r\n"
-       "# ours,,\r\n4247288,HAIRCUT,830\r\n4247288,HAIR-CUT,948\r\n\"\"\"12,3\"\"\",,\r\n"
+       "input,spelling,score\r\n4247288,HAIRCUT,830\r\n4247288,HAIR-CUT,948\r\n,,\r\n"
+       "# ours,,\r\n2665687,BONJOUR,747\r\n2665687,COOL-OUR,1100\r\n\"\"\"12,3\"\"\",,\r\n"
        "1111,,\r\n"},
       {{"--to-words=-", "--format=csv", "--limit=1"}, "2\n", "input,word\r\n2,A\r\n"},
       {{"--to-number=(212) GOT-JUNK", "--format=csv"},
