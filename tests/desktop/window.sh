@@ -22,13 +22,21 @@ rm -rf "$work" && mkdir -p "$work/cwd"
 start_xvfb "$work/xvfb.log" || { echo "SKIP: Xvfb cannot start here: $(cat "$work/xvfb.log")"; exit 77; }
 # A window manager, which is what makes a window full screen: it reads the window's wish in
 # _NET_WM_STATE and gives it the whole screen.
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm_pid=$!
+# On a loaded machine its first connection is now and then refused, and it ends at once: it is
+# started again, a few times.
+wm_pid=
 trap 'kill $wm_pid 2>/dev/null; [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null' EXIT
-for _ in $(seq 300); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
+managed=
+for _ in 1 2 3; do
+  openbox --sm-disable >>"$work/openbox.log" 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 300); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && { managed=1; break 2; }
+    kill -0 $wm_pid 2>/dev/null || break
+    sleep 0.1
+  done
 done
+[ -n "$managed" ] || fail "no window manager: $(cat "$work/openbox.log")"
 
 # In a sanitizer build, SDL's system libraries (D-Bus, Mesa) leave allocations behind at exit that
 # are theirs to free: such reports do not change the status, and a leak through our own code
