@@ -487,14 +487,14 @@ TEST(SpellTest, EverySpellingDialsItsNumberBack) {
 }
 
 // The speller and the plain search of every split (the benchmarks' reference) give the same
-// spellings, scores and order, for numbers of every length with the index shipped.
-TEST(SpellTest, TheSpellerAgreesWithThePlainSearch) {
+// spellings, scores and order, for numbers of every length with the index shipped: numbers of up
+// to ten digits, then a few longer numbers with many spellings (the plain search of all of them
+// takes seconds), in two tests that run side by side.
+void expect_agreement(bool longer) {
   std::string error;
   const std::optional<Dictionary> d = bench::shipped_index(KEYPADSPELL_WORD_LISTS);
   const bench::PlainSpeller plain(*d);
   std::mt19937 random(2026);
-  // Up to ten digits, then a few longer numbers with many spellings (the plain search of all of
-  // them takes seconds).
   for (int n = 0; n < 406; ++n) {
     const int length = n < 400 ? 1 + n % 10 : 12 + n % 2;
     std::string typed;
@@ -502,6 +502,7 @@ TEST(SpellTest, TheSpellerAgreesWithThePlainSearch) {
       typed += static_cast<char>('0' + (random() % 9 == 0 ? random() % 2 : 2 + random() % 8));
       if (random() % 5 == 0) typed += "-() ."[random() % 5];
     }
+    if ((n >= 400) != longer) continue;
     const auto number = parse_typed_number(typed, error);
     ASSERT_TRUE(number) << typed;
     const int keep = n % 7 == 0 ? 0 : default_kept_digits(*number);
@@ -521,6 +522,13 @@ TEST(SpellTest, TheSpellerAgreesWithThePlainSearch) {
       }
     }
   }
+}
+
+TEST(SpellTest, TheSpellerAgreesWithThePlainSearch) {
+  expect_agreement(false);
+}
+TEST(SpellTest, TheSpellerAgreesWithThePlainSearchOnLongerNumbers) {
+  expect_agreement(true);
 }
 
 // A thread spells number after number into the same room: each answer as a fresh one would be,
