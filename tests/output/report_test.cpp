@@ -26,7 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kRule(80, '-');
-const std::string kEntry2 = "key Enter\ntype 2\nkey Enter\n";
 const std::string kEntry2222222 = "key Enter\ntype 2222222\nkey Enter\n";
 
 std::string page_header(const std::string& entry, int count, int page) {

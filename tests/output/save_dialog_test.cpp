@@ -20,8 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Number-to-word mode chosen from the menu and the entry 2 converted: A, B and C.
-const std::string kEntry2 = "key Enter\ntype 2\nkey Enter\n";
 const std::string kWorkedFile = "KeypadSpell   Telephone Number: 2          3 WORDS\r\n" +
                                 std::string(75, '-') +
                                 "\r\n"

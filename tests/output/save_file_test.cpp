@@ -32,7 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kRule(75, '-');
+const std::string kFileRule(75, '-');
 
 std::vector<std::string> lines_of(const std::string& file) {
   std::vector<std::string> lines;
@@ -62,11 +62,11 @@ TEST(SaveFile, WorkedExampleOfTheEntry2IsFiveLines) {
   k.engine.set_entry("2");
   k.engine.number_to_words();
   EXPECT_EQ(compose_save_file(k.engine), "KeypadSpell   Telephone Number: 2          3 WORDS\r\n" +
-                                             kRule +
+                                             kFileRule +
                                              "\r\n"
                                              "A        B        C        \r\n"
                                              "\r\n" +
-                                             kRule + "\r\n");
+                                             kFileRule + "\r\n");
 }
 
 TEST(SaveFile, FullListIs273LinesOfEightAndOneOfThreeThenTheRule) {
@@ -77,7 +77,7 @@ TEST(SaveFile, FullListIs273LinesOfEightAndOneOfThreeThenTheRule) {
   const std::vector<std::string> lines = lines_of(compose_save_file(k.engine));
   ASSERT_EQ(lines.size(), 2u + 273 + 1 + 1);
   EXPECT_EQ(lines[0], "KeypadSpell   Telephone Number: 2222222    2187 WORDS");
-  EXPECT_EQ(lines[1], kRule);
+  EXPECT_EQ(lines[1], kFileRule);
   int index = 0;
   for (std::size_t l = 2; l < 2 + 274; ++l) {
     std::string expected;
@@ -85,7 +85,7 @@ TEST(SaveFile, FullListIs273LinesOfEightAndOneOfThreeThenTheRule) {
     ASSERT_EQ(lines[l], expected) << "line " << l + 1;
   }
   EXPECT_EQ(lines[275].size(), 27u);
-  EXPECT_EQ(lines[276], kRule);
+  EXPECT_EQ(lines[276], kFileRule);
 }
 
 // Counts the conversions give (0 before any, 1 in word mode) and one they cannot (8), which
@@ -98,16 +98,20 @@ TEST(SaveFile, ShortAndFullListsGetTheEmptyLineBeforeTheRule) {
     std::vector<std::string> expected;
   };
   const std::vector<Case> cases = {
-      {"", 0, 0, {"KeypadSpell   Telephone Number:            0 WORDS", kRule, "", "", kRule}},
+      {"",
+       0,
+       0,
+       {"KeypadSpell   Telephone Number:            0 WORDS", kFileRule, "", "", kFileRule}},
       {"HELLO",
        2,
        1,
-       {"KeypadSpell   Telephone Number: HELLO      1 WORDS", kRule, "43556    ", "", kRule}},
+       {"KeypadSpell   Telephone Number: HELLO      1 WORDS", kFileRule, "43556    ", "",
+        kFileRule}},
       {"222",
        1,
        8,
-       {"KeypadSpell   Telephone Number: 222        8 WORDS", kRule,
-        "AAA      AAB      AAC      ABA      ABB      ABC      ACA      ACB      ", "", kRule}},
+       {"KeypadSpell   Telephone Number: 222        8 WORDS", kFileRule,
+        "AAA      AAB      AAC      ABA      ABB      ABC      ACA      ACB      ", "", kFileRule}},
   };
   for (const Case& c : cases) {
     TestEngine k;

@@ -43,10 +43,6 @@ void expect_page(const pc::Shot& shot, const std::vector<std::string>& results, 
         << "page " << page << ", line " << line;
 }
 
-bool title_has(const pc::Shot& shot, const std::string& title) {
-  return results_title_line(shot).find(title) != std::string::npos;
-}
-
 TEST(ResultPages, PagesOf4247288) {
   const auto run = run_script(
       "key Enter\ntype 4247288\nkey Enter\nshot page1\n"

@@ -23,9 +23,6 @@ constexpr const char* kWordMode = "key Down\nkey Enter\n";
 std::string field(const pc::Shot& shot) {
   return cells(shot, k8x14, 12, 4, 25);
 }
-bool title_has(const pc::Shot& shot, const std::string& title) {
-  return results_title_line(shot).find(title) != std::string::npos;
-}
 
 struct EmptyCase {
   const char* name;

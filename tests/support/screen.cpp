@@ -77,6 +77,10 @@ std::string results_title_line(const pc::Shot& shot) {
   return cells(shot, k8x8, 4, 12, 57);
 }
 
+bool title_has(const pc::Shot& shot, const std::string& title) {
+  return results_title_line(shot).find(title) != std::string::npos;
+}
+
 Place place_of(int k) {
   return {1 + 9 * ((k - 1) % 6), 2 * ((k - 1) / 6)};
 }

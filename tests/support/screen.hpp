@@ -45,6 +45,8 @@ std::uint8_t cell_background(const pc::Shot& shot, int column, int row);
 std::string result_at(const pc::Shot& shot, int column, int line);
 // The whole top frame line of the results window, its title in it.
 std::string results_title_line(const pc::Shot& shot);
+// Whether that line holds `title`.
+bool title_has(const pc::Shot& shot, const std::string& title);
 // Where result k (from 1) of a page stands: 6 to a line, lines two apart.
 struct Place {
   int column, line;

@@ -22,6 +22,9 @@
 
 namespace ks::testing {
 
+// Number-to-word mode chosen from the menu and the entry 2 converted: A, B and C.
+inline const std::string kEntry2 = "key Enter\ntype 2\nkey Enter\n";
+
 struct SessionOptions {
   std::optional<std::string> keyword;  // the first argument that is not an option
   std::string printer_target;          // empty: a file in the session's own temporary folder
