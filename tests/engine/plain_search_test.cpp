@@ -1,6 +1,6 @@
 // The speller against the benchmarks' reference, the plain search of every split. A file of its
 // own so that the sanitizer build compiles it optimised: the plain search is the tests' own code,
-// and unoptimised it took two thirds of these tests' time there.
+// and unoptimised these tests took nearly twice as long there.
 
 #include <gtest/gtest.h>
 
