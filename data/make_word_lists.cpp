@@ -263,6 +263,18 @@ void write_counted(const fs::path& path, const std::set<std::string>& words,
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
+// Every word a spelling may use, and the sets its costs are worked out from.
+struct Vocabulary {
+  std::set<std::string> plain_words;   // SCOWL's words in lower case
+  std::set<std::string> common_short;  // one- and two-letter words that read as words
+  std::set<std::string> names;
+  std::set<std::string> abbreviations;
+  std::map<std::string, std::vector<std::string>> contracted;  // letters: the contractions
+  std::set<std::string> listed;       // the words of our lists, before the model's are added
+  std::set<std::string> initialisms;  // said letter by letter (FCC, USA)
+  std::set<std::string> words;
+};
+
 // What the language model makes of each word and of two words in a row, as the costs of a
 // spelling: hundredths of a point for each tenfold drop in probability. Each word brings its own
 // probability, so two short words cost more than one long one as likely; no more is added.
@@ -271,6 +283,9 @@ constexpr double kLogStep = 120;
 constexpr int kShortStep = 100;
 // More for a word that only the model knows: its rarer words are mostly names from the news.
 constexpr int kModelOnlyStep = 150;
+// Less for an initialism (FCC, USA, IBM): a body known by its letters, which people dial as they
+// say it, and rarer in speech, whence the model's counts come, than on a sign or an ad.
+constexpr int kInitialismGain = 100;
 // A word that the model lacks is taken as this much rarer than its count in SUBTLEX says.
 constexpr double kUnknownDrop = 1.0;
 // A name, abbreviation or company of our lists that the model lacks is taken as at least this
@@ -287,12 +302,11 @@ int log_cost(double log10_probability) {
   return static_cast<int>(std::lround(-log10_probability * kLogStep));
 }
 
-ks::Dictionary::Model model_costs(const ks::LanguageModel& lm, const std::set<std::string>& words,
-                                  const std::set<std::string>& common_short,
-                                  const std::set<std::string>& plain_words,
-                                  const std::set<std::string>& listed,
-                                  const std::map<std::string, std::vector<std::string>>& contracted,
+ks::Dictionary::Model model_costs(const ks::LanguageModel& lm, const Vocabulary& v,
                                   const std::unordered_map<std::string, std::uint64_t>& counts) {
+  const auto &words = v.words, &plain_words = v.plain_words, &common_short = v.common_short,
+             &listed = v.listed, &initialisms = v.initialisms;
+  const auto& contracted = v.contracted;
   using Id = ks::LanguageModel::WordId;
   double total = 0;
   for (const auto& [w, c] : counts) total += static_cast<double>(c);
@@ -304,7 +318,8 @@ ks::Dictionary::Model model_costs(const ks::LanguageModel& lm, const std::set<st
     const double count = found == counts.end() ? 0 : static_cast<double>(found->second);
     const double zipf = std::log10(std::max(count, 0.5) / total * 1e9);
     const int extra = (w.size() < ks::kMinWordLength ? kShortStep : 0) +
-                      (listed.contains(w) ? 0 : kModelOnlyStep);
+                      (listed.contains(w) ? 0 : kModelOnlyStep) -
+                      (initialisms.contains(w) ? kInitialismGain : 0);
     ks::Dictionary::Model::Costs c{};
     c.common = plain_words.contains(w) && zipf >= ks::kCommonZipf &&
                (w.size() >= ks::kMinWordLength || common_short.contains(w));
@@ -354,17 +369,6 @@ ks::Dictionary::Model model_costs(const ks::LanguageModel& lm, const std::set<st
   return model;
 }
 
-// Every word a spelling may use, and the sets its costs are worked out from.
-struct Vocabulary {
-  std::set<std::string> plain_words;   // SCOWL's words in lower case
-  std::set<std::string> common_short;  // one- and two-letter words that read as words
-  std::set<std::string> names;
-  std::set<std::string> abbreviations;
-  std::map<std::string, std::vector<std::string>> contracted;  // letters: the contractions
-  std::set<std::string> listed;  // the words of our lists, before the model's are added
-  std::set<std::string> words;
-};
-
 // The abbreviations SCOWL writes in capitals, the common ones (a rarer one of two letters mostly
 // reads as two stray letters), the postal codes of the US states (NY, NJ, CT), and the proper
 // names SCOWL writes in capitals.
@@ -386,12 +390,41 @@ std::set<std::string> dialled_abbreviations(const fs::path& scowl_dir,
   return abbreviations;
 }
 
+// The words of three letters or more that CMU's pronouncing dictionary says letter by letter
+// ("fcc EH F S IY S IY"): initialisms (FCC, USA, IBM), rather than acronyms said as words (FEMA).
+std::set<std::string> initialisms(const std::string& pronouncing_dictionary) {
+  // The names of the letters A to Z, as the dictionary writes their sounds.
+  // clang-format off
+  static constexpr std::string_view kLetterNames[26] = {
+      "EY", "B IY", "S IY", "D IY", "IY", "EH F", "JH IY", "EY CH", "AY", "JH EY", "K EY", "EH L",
+      "EH M", "EH N", "OW", "P IY", "K Y UW", "AA R", "EH S", "T IY", "Y UW", "V IY",
+      "D AH B AH L Y UW", "EH K S", "W AY", "Z IY"};
+  // clang-format on
+  std::set<std::string> found;
+  for (const std::string& line : lines_of(pronouncing_dictionary)) {
+    // A word, "(2)" after it for its second way of saying, then its sounds.
+    const std::size_t space = line.find(' ');
+    if (space == std::string::npos) continue;
+    std::string word = line.substr(0, std::min(space, line.find('(')));
+    if (word.size() < 3 || !all_lower(word)) continue;
+    std::string spelled;
+    for (char c : word) {
+      if (!spelled.empty()) spelled += ' ';
+      spelled += kLetterNames[c - 'a'];
+    }
+    if (line.substr(space + 1) == spelled) found.insert(upper(word));
+  }
+  return found;
+}
+
 // The words, the names of places, people and things, the abbreviations people dial, the
 // companies and brands, and the words of the model.
 Vocabulary gather_vocabulary(const fs::path& scowl_dir, const ks::LanguageModel& lm,
+                             const std::string& pronouncing_dictionary,
                              const std::string& companies, const std::vector<std::string>& brands,
                              const std::string& iso_3166_2) {
   Vocabulary v;
+  v.initialisms = initialisms(pronouncing_dictionary);
   v.plain_words =
       scowl(scowl_dir, "words", kLargestSize, [](std::string_view w) { return all_lower(w); });
   // The one- and two-letter words that read as words, as the marks of a conversion take them:
@@ -524,24 +557,25 @@ void write_indexes(const fs::path& out, const ks::Dictionary::Model& model) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 12) {
+  if (argc != 13) {
     std::cerr << "usage: make_word_lists SCOWL_DIR SUBTLEX_JSON WORDNET_DIR LDNOOBW_JSON CUSS_JS "
-                 "COMPANIES_TXT BRANDS_JSON LANGUAGE_MODEL ISO_3166_2_JSON EXTRA_EXCLUDE OUT_DIR\n";
+                 "COMPANIES_TXT BRANDS_JSON LANGUAGE_MODEL PRONOUNCING_DICTIONARY ISO_3166_2_JSON "
+                 "EXTRA_EXCLUDE OUT_DIR\n";
     return 64;
   }
   try {
-    const fs::path out = argv[11];
+    const fs::path out = argv[12];
     fs::create_directories(out);
     const auto counts = subtlex(argv[2]);
     const ks::LanguageModel lm = ks::LanguageModel::read(argv[8]);
-    Vocabulary v = gather_vocabulary(argv[1], lm, read_file(argv[6]),
-                                     north_american_brands(read_file(argv[7])), read_file(argv[9]));
+    Vocabulary v =
+        gather_vocabulary(argv[1], lm, read_file(argv[9]), read_file(argv[6]),
+                          north_american_brands(read_file(argv[7])), read_file(argv[10]));
     const std::set<std::string> excluded =
-        excluded_words(read_file(argv[4]), read_file(argv[5]), read_file(argv[10]));
+        excluded_words(read_file(argv[4]), read_file(argv[5]), read_file(argv[11]));
     const std::set<std::string> pairs = wordnet_pairs(argv[3], v.plain_words, excluded);
 
-    const ks::Dictionary::Model model =
-        model_costs(lm, v.words, v.common_short, v.plain_words, v.listed, v.contracted, counts);
+    const ks::Dictionary::Model model = model_costs(lm, v, counts);
     std::erase_if(v.words, [&](const std::string& w) { return !model.words.contains(w); });
     write_counted(out / "words", v.words, counts);
     write_counted(out / "names", v.names, counts);
@@ -549,7 +583,8 @@ int main(int argc, char** argv) {
     write_lines(out / "exclude", excluded);
     write_indexes(out, model);
     std::cout << v.words.size() << " words, " << v.names.size() << " names, " << pairs.size()
-              << " pairs, " << excluded.size() << " excluded, " << model.links.size() << " links\n";
+              << " pairs, " << excluded.size() << " excluded, " << model.links.size() << " links, "
+              << v.initialisms.size() << " initialisms\n";
   } catch (const std::exception& e) {
     std::cerr << "make_word_lists: " << e.what() << '\n';
     return 1;

@@ -24,12 +24,15 @@ set(brands ${word_sources}/name-suggestion-index/dist/json/nsi.min.json)
 # The US-English trigram model of CMU Sphinx, from Debian's pocketsphinx-en-us.
 set(KEYPADSPELL_LANGUAGE_MODEL /usr/share/pocketsphinx/model/en-us/en-us.lm.bin
     CACHE FILEPATH "the language model the index is made with")
+# Its pronouncing dictionary, which says which words are said letter by letter (FCC, USA).
+set(KEYPADSPELL_PRONOUNCING_DICTIONARY /usr/share/pocketsphinx/model/en-us/cmudict-en-us.dict
+    CACHE FILEPATH "the pronouncing dictionary the initialisms are found in")
 # The US states' postal codes, from Debian's iso-codes.
 set(KEYPADSPELL_ISO_3166_2 /usr/share/iso-codes/json/iso_3166-2.json
     CACHE FILEPATH "iso-codes' list of countries' subdivisions")
 foreach(source ${KEYPADSPELL_SCOWL_DIR}/english-words.10 ${KEYPADSPELL_WORDNET_DIR}/index.noun
                ${subtlex} ${ldnoobw} ${cuss} ${companies} ${brands} ${KEYPADSPELL_LANGUAGE_MODEL}
-               ${KEYPADSPELL_ISO_3166_2})
+               ${KEYPADSPELL_PRONOUNCING_DICTIONARY} ${KEYPADSPELL_ISO_3166_2})
   if(NOT EXISTS ${source})
     message(FATAL_ERROR "${source} is missing: scripts/deps installs the word lists' sources")
   endif()
@@ -45,10 +48,11 @@ file(GLOB scowl_lists ${KEYPADSPELL_SCOWL_DIR}/*)
 add_custom_command(OUTPUT ${word_lists}
                    COMMAND keypadspell-word-lists ${KEYPADSPELL_SCOWL_DIR} ${subtlex}
                            ${KEYPADSPELL_WORDNET_DIR} ${ldnoobw} ${cuss} ${companies} ${brands}
-                           ${KEYPADSPELL_LANGUAGE_MODEL} ${KEYPADSPELL_ISO_3166_2}
-                           ${data}/words/exclude.txt ${word_dir}
+                           ${KEYPADSPELL_LANGUAGE_MODEL} ${KEYPADSPELL_PRONOUNCING_DICTIONARY}
+                           ${KEYPADSPELL_ISO_3166_2} ${data}/words/exclude.txt ${word_dir}
                    DEPENDS keypadspell-word-lists ${subtlex} ${ldnoobw} ${cuss} ${companies} ${brands}
-                           ${KEYPADSPELL_LANGUAGE_MODEL} ${KEYPADSPELL_ISO_3166_2} ${scowl_lists}
+                           ${KEYPADSPELL_LANGUAGE_MODEL} ${KEYPADSPELL_PRONOUNCING_DICTIONARY}
+                           ${KEYPADSPELL_ISO_3166_2} ${scowl_lists}
                            ${data}/words/exclude.txt
                    COMMENT "Making the word lists")
 add_custom_target(word_lists ALL DEPENDS ${word_lists})

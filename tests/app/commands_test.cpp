@@ -298,6 +298,8 @@ TEST(ShippedWordsTest, TheAdvertisedSpellingComesFirst) {
       {"1-800-722-5728", "1-800-PACK-RAT"},
       {"1-800-733-27677", "1-800-RED-CROSS"},
       {"4663-6397", "GOOD-NEWS"},
+      // An initialism, said letter by letter, before a word of the same letters (FAB).
+      {"1-888-225-5322", "1-888-CALL-FCC"},
   };
   for (const Case& c : cases) {
     const Outcome o = run({std::string("--spell=") + c.number, "--limit=1"});
