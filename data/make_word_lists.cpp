@@ -81,6 +81,12 @@ bool all_upper(std::string_view w) {
   return !w.empty() && std::all_of(w.begin(), w.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
 }
 
+std::string lower(std::string w) {
+  for (char& c : w)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return w;
+}
+
 std::string upper(std::string w) {
   for (char& c : w)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -181,18 +187,23 @@ std::vector<std::string> surest_cusses(const std::string& text) {
   return out;
 }
 
-// The postal codes of the US states, districts and outlying areas in iso-codes' ISO 3166-2 list:
-// "code": "US-NY".
-std::vector<std::string> us_states(const std::string& text) {
-  std::vector<std::string> codes;
-  const std::string key = "\"code\": \"US-";
-  for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
-    const std::size_t begin = at + key.size(), end = text.find('"', begin);
-    if (end != std::string::npos && all_upper(text.substr(begin, end - begin)))
-      codes.push_back(text.substr(begin, end - begin));
+// The US states, districts and outlying areas in iso-codes' ISO 3166-2 list, by postal code:
+// {"code": "US-NY", "name": "New York", ...}, the name in lower case, as the model writes it.
+std::map<std::string, std::string> us_states(const std::string& text) {
+  std::map<std::string, std::string> states;
+  const std::string code_key = "\"code\": \"US-", name_key = "\"name\": \"";
+  for (std::size_t at = text.find(code_key); at != std::string::npos;
+       at = text.find(code_key, at + 1)) {
+    const std::size_t begin = at + code_key.size(), end = text.find('"', begin);
+    const std::size_t name = text.find(name_key, end), object_end = text.find('}', end);
+    if (end == std::string::npos || name == std::string::npos || name > object_end) continue;
+    const std::size_t name_begin = name + name_key.size();
+    const std::string code = text.substr(begin, end - begin);
+    if (all_upper(code))
+      states[code] = lower(text.substr(name_begin, text.find('"', name_begin) - name_begin));
   }
-  if (codes.empty()) throw std::runtime_error("no US states in the ISO 3166-2 list");
-  return codes;
+  if (states.empty()) throw std::runtime_error("no US states in the ISO 3166-2 list");
+  return states;
 }
 
 // The brands of the name-suggestion-index found in North America, where the numbers are: in the
@@ -234,12 +245,6 @@ std::vector<std::string> north_american_brands(const std::string& nsi) {
   return brands;
 }
 
-std::string lower(std::string w) {
-  for (char& c : w)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return w;
-}
-
 std::string digits_of(const std::string& word) {
   std::string digits;
   for (char c : word) digits += ks::ModernKeypad.letter_digit(c);
@@ -272,6 +277,7 @@ struct Vocabulary {
   std::map<std::string, std::vector<std::string>> contracted;  // letters: the contractions
   std::set<std::string> listed;       // the words of our lists, before the model's are added
   std::set<std::string> initialisms;  // said letter by letter (FCC, USA)
+  std::map<std::string, std::string> states;  // by postal code: NJ "new jersey"
   std::set<std::string> words;
 };
 
@@ -300,6 +306,31 @@ constexpr std::size_t kLinkLetters = 10;
 
 int log_cost(double log10_probability) {
   return static_cast<int>(std::lround(-log10_probability * kLogStep));
+}
+
+// The model's words of a phrase ("new jersey"), if it has them all.
+std::optional<std::vector<ks::LanguageModel::WordId>> model_words(const ks::LanguageModel& lm,
+                                                                  const std::string& phrase) {
+  std::vector<ks::LanguageModel::WordId> ids;
+  std::istringstream in(phrase);
+  for (std::string word; in >> word;) {
+    const std::optional<ks::LanguageModel::WordId> id = lm.id(word);
+    if (!id) return std::nullopt;
+    ids.push_back(*id);
+  }
+  if (ids.empty()) return std::nullopt;
+  return ids;
+}
+
+// log10 of the model's probability of `words`, one after another, after `history`.
+double phrase_score(const ks::LanguageModel& lm, std::vector<ks::LanguageModel::WordId> history,
+                    std::span<const ks::LanguageModel::WordId> words) {
+  double score = 0;
+  for (const ks::LanguageModel::WordId id : words) {
+    score += lm.score(history, id);
+    history.push_back(id);
+  }
+  return score;
 }
 
 ks::Dictionary::Model model_costs(const ks::LanguageModel& lm, const Vocabulary& v,
@@ -353,6 +384,12 @@ ks::Dictionary::Model model_costs(const ks::LanguageModel& lm, const Vocabulary&
       c.closing = log_cost(lm.unigram_prob(end));
       c.backoff = 0;
     }
+    // A state's postal code reads as the state: it costs no more than the state's name would.
+    if (const auto state = v.states.find(w); state != v.states.end())
+      if (const std::optional<std::vector<Id>> name = model_words(lm, state->second)) {
+        c.following = std::min(c.following, log_cost(phrase_score(lm, {}, *name)) + extra);
+        c.opening = std::min(c.opening, log_cost(phrase_score(lm, {start}, *name)) + extra);
+      }
     model.words.emplace(w, c);
   }
   lm.each_bigram([&](Id first, Id second, float prob, float) {
@@ -373,14 +410,14 @@ ks::Dictionary::Model model_costs(const ks::LanguageModel& lm, const Vocabulary&
 // reads as two stray letters), the postal codes of the US states (NY, NJ, CT), and the proper
 // names SCOWL writes in capitals.
 std::set<std::string> dialled_abbreviations(const fs::path& scowl_dir,
-                                            const std::string& iso_3166_2) {
+                                            const std::map<std::string, std::string>& states) {
   std::set<std::string> abbreviations =
       scowl(scowl_dir, "abbreviations", kLargestAbbreviation,
             [](std::string_view w) { return all_upper(w) && w.size() > 2; });
   for (const std::string& w : scowl(scowl_dir, "abbreviations", kLargestShortAbbreviation,
                                     [](std::string_view w) { return all_upper(w); }))
     abbreviations.insert(w);
-  for (const std::string& code : us_states(iso_3166_2)) abbreviations.insert(code);
+  for (const auto& [code, name] : states) abbreviations.insert(code);
   // The names SCOWL writes in capitals: companies and bodies known by their letters (IBM, KFC,
   // NASCAR).
   for (const std::string& w :
@@ -439,7 +476,8 @@ Vocabulary gather_vocabulary(const fs::path& scowl_dir, const ks::LanguageModel&
   words = v.plain_words;
   words.insert(v.names.begin(), v.names.end());
   for (const std::string& w : scowl(scowl_dir, "upper", kLargestSize, capitalised)) words.insert(w);
-  v.abbreviations = dialled_abbreviations(scowl_dir, iso_3166_2);
+  v.states = us_states(iso_3166_2);
+  v.abbreviations = dialled_abbreviations(scowl_dir, v.states);
   words.insert(v.abbreviations.begin(), v.abbreviations.end());
   // A company's or a brand's name of one word, as it is dialled: without the apostrophe, hyphen
   // or ampersand it may hold (DOMINOS, COCACOLA, ATT, UHAUL).

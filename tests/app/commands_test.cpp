@@ -327,6 +327,10 @@ TEST(ShippedWordsTest, TheAdvertisedSpellingComesFirst) {
   const Outcome rental = run({"--spell=18004736825", "--limit=3"});
   EXPECT_NE(rental.out.find("1-800-4-RENTAL\n"), std::string::npos) << rental.out;
   EXPECT_EQ(run({"--to-number=1-800-4-RENTAL"}).out, "1-800-473-6825\n");
+  // A state's postal code reads as the state, not as a rare pair of letters: a state's quit line
+  // among the first five (22nd when NY cost what the model's counts of it say).
+  const Outcome quit = run({"--spell=18666978487", "--limit=5"});
+  EXPECT_NE(quit.out.find("1-866-NY-QUITS\n"), std::string::npos) << quit.out;
 }
 
 TEST(ShippedWordsTest, EverySpellingDialsItsNumberBack) {
