@@ -384,6 +384,11 @@ ks::Dictionary::Model model_costs(const ks::LanguageModel& lm, const Vocabulary&
       c.closing = log_cost(lm.unigram_prob(end));
       c.backoff = 0;
     }
+    // TO and FOR, which a lone 2 and 4 read as, open a number as readily as they come anywhere:
+    // owners put them first (1-800-4-RENTAL, 1-800-2-A-CHILD), where the model, of sentences,
+    // finds them rare.
+    if (w == ks::kReadingWords[0] || w == ks::kReadingWords[1])
+      c.opening = std::min(c.opening, c.following);
     // A state's postal code reads as the state: it costs no more than the state's name would.
     if (const auto state = v.states.find(w); state != v.states.end())
       if (const std::optional<std::vector<Id>> name = model_words(lm, state->second)) {

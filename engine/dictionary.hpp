@@ -42,6 +42,8 @@ inline constexpr double kPlainListZipf = kCommonZipfStep;
 // Words at least this common (twice in a million words) count as common for the marks.
 inline constexpr double kCommonZipf = 3.3;
 inline constexpr int kPairBonus = 100;  // taken off for two words that people say together
+// What a lone 2 and 4 read as, in a dictionary with a model (1-800-4-RENTAL).
+inline constexpr const char* kReadingWords[2] = {"TO", "FOR"};
 
 // A word list file is read only up to this size (the largest English lists are a few MB).
 inline constexpr std::uintmax_t kMaxListBytes = 64u << 20;
@@ -382,7 +384,7 @@ class Dictionary {
   // Each node and word a look-up reads is checked for its place and its letters (AsRead,
   // Structure).
   bool check_words_ = false;
-  WordId reading_[2] = {};  // TO and FOR, their ids and one, 0 for none
+  WordId reading_[2] = {};  // kReadingWords' ids and one, 0 for none
   void find_readings();     // of a dictionary with a model
 };
 

@@ -56,9 +56,8 @@ std::optional<int> Dictionary::after(const Followers& first, WordId second) cons
 }
 
 void Dictionary::find_readings() {
-  const char* words[] = {"TO", "FOR"};
   for (std::size_t i = 0; i < 2; ++i) {
-    const Word* w = modelled_ ? find(words[i]) : nullptr;
+    const Word* w = modelled_ ? find(kReadingWords[i]) : nullptr;
     reading_[i] = w == nullptr ? 0 : id(*w) + 1;
   }
 }

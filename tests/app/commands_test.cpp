@@ -300,6 +300,8 @@ TEST(ShippedWordsTest, TheAdvertisedSpellingComesFirst) {
       {"4663-6397", "GOOD-NEWS"},
       // An initialism, said letter by letter, before a word of the same letters (FAB).
       {"1-888-225-5322", "1-888-CALL-FCC"},
+      // A lone 2 opening the number reads as TO, before a lone A (A-A-CHILD).
+      {"1-800-222-4453", "1-800-2-A-CHILD"},
   };
   for (const Case& c : cases) {
     const Outcome o = run({std::string("--spell=") + c.number, "--limit=1"});
